@@ -1,0 +1,98 @@
+// The virtual DOS text screen (25 x 80 cells of byte + attribute), the key
+// input and the dialogue input routines. Feature code talks to the screen
+// and keyboard only through these functions; a presenter (terminal,
+// stream or scripted) shows the model and supplies the keys.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+constexpr int kTextAreaRows = 24;  // teletype output scrolls rows 1-24
+
+struct Cell {
+  unsigned char ch = ' ';
+  unsigned char attr = 0x07;  // background * 16 + foreground (0-15)
+};
+
+struct ScreenModel {
+  Cell cells[kScreenRows][kScreenCols];
+  int row = 1, col = 1;  // cursor, 1-based
+  bool cursorVisible = true;
+  int cursorStart = 6, cursorEnd = 7;  // shape in scan lines
+  int fg = 7, bg = 0, border = 0;
+  unsigned char keyboardFlags = 0;
+  // For the stream presenter: rows written since its last flush, and rows
+  // that scrolled off the top of the text area before being flushed.
+  bool dirty[kScreenRows] = {};
+  std::string scrolledOut;  // finished rows, each ended by '\n', GB2312
+
+  Cell& at(int r, int c) { return cells[r - 1][c - 1]; }
+  const Cell& at(int r, int c) const { return cells[r - 1][c - 1]; }
+  unsigned char attr() const { return static_cast<unsigned char>(bg * 16 + fg); }
+};
+
+enum class ConsoleKind { Auto, Terminal, Stream, Scripted };
+
+// Sets up the one console of this program. Auto picks the terminal when
+// stdin and stdout are terminals, else the stream presenter. With
+// requireTerminal, a non-terminal start prints one line and exits 1.
+// printLastScreenAtEnd: the batch programs leave their last screen
+// readable in the normal terminal after the end.
+void InitConsole(ConsoleKind kind = ConsoleKind::Auto,
+                 bool requireTerminal = false,
+                 bool printLastScreenAtEnd = false);
+// Restores the terminal (or flushes the stream). Safe to call twice.
+void ShutdownConsole();
+ConsoleKind CurrentConsoleKind();
+ScreenModel& Screen();
+
+// --- screen operations ---------------------------------------------------
+void Locate(int row, int col);
+int CursorRow();
+int CursorCol();
+void ShowCursor(bool visible);
+void SetCursorShape(int startLine, int endLine);
+void SetColour(int fg, int bg);
+void SetColour(int fg, int bg, int border);
+void Cls();                          // fill with blanks in current colours, cursor 1,1
+void Print(std::string_view bytes);  // at cursor, advancing, wrapping, teletype scroll
+void EndLine();                      // column 1 of the next row (scrolls on the last row)
+void PrintLine(std::string_view bytes);  // Print then EndLine
+// Scroll rows firstRow..lastRow, columns firstCol..lastCol up (or down) by
+// n rows (n = 0 clears the band), filling with blanks of attribute fill.
+void ScrollBand(bool up, int n, int firstRow, int lastRow, int firstCol,
+                int lastCol, unsigned char fill);
+// Write one byte with an attribute at the cursor; the cursor stays.
+void PutCharAttr(unsigned char ch, unsigned char attr, int count = 1);
+unsigned char ScreenByte(int row, int col);
+unsigned char ScreenAttr(int row, int col);
+// The BIOS video functions the programs use: 0 set mode (clears), 6/7
+// scroll up/down, 0Ah write character; others do nothing.
+void INT10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);
+unsigned char& KeyboardFlags();
+void Beep();
+void Refresh();  // bring the presenter up to date now
+
+// --- keys ------------------------------------------------------------------
+// A key text is one byte, or "\0" + scan code. Empty when no key.
+std::string PollKey(int waitMs = 0);  // waits at most waitMs
+std::string WaitKey();                // blocks; throws InputEnded at end of input
+// True when a scripted console has no queued key (the editor's main loop
+// then returns control to the test).
+bool InputIdle();
+
+// A line typed at the cursor with echo and Backspace (a double-byte
+// character is erased whole), ended by Enter; the Enter is not echoed as a
+// new line. At most maxLen bytes are taken.
+std::string InputLine(int maxLen = 255);
+// A number typed at the cursor: empty counts as 0, a well-formed number is
+// taken, anything else is erased and asked again at the same place.
+double InputNumber(int maxLen = 40);
+// One key answer: true when the key is the letter given (either case).
+bool AnswerIs(const std::string& key, char letter);
+
+}  // namespace common

@@ -1,0 +1,48 @@
+// Files by plain name in the current directory, and the printer devices.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+// The name as written when it exists, else the one entry of its directory
+// that matches it without regard to ASCII case, else the name as written.
+std::string ResolveName(const std::string& name);
+
+// Length of an existing regular file (by stat), nullopt when there is none.
+std::optional<long> FileLength(const std::string& name);
+bool FileExists(const std::string& name);
+void RemoveFile(const std::string& name);  // missing file is no failure
+
+// Whole file as bytes; FileError when it cannot be read.
+std::string ReadWholeFile(const std::string& name);
+
+// Lines of a text file's bytes: CR LF ends a line (a lone LF or CR too);
+// a last line without an ending counts when it is not empty.
+std::vector<std::string> SplitTextLines(std::string_view content);
+
+// Write content as the new file (temporary beside it, flushed, the old
+// file's permissions kept, renamed over; through a symlink to its target).
+// The old file stays untouched on failure. Throws FileError.
+void ReplaceFileAtomically(const std::string& name, std::string_view content);
+
+// PRN, or a name beginning with LPT, after ASCII upper-casing.
+bool IsPrinterDevice(std::string_view name);
+
+// Output to a file (created or emptied) or to a printer device: the path
+// in MOXI_PRN / MOXI_LPTn, else the spooler as a raw job (lp -o raw, an
+// argument vector, no shell). Every failure throws FileError.
+class OutputStream {
+ public:
+  virtual ~OutputStream() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  virtual void Close() = 0;          // flush and end (ends a spooler job)
+  virtual void Reopen() = 0;         // close and open again (next job)
+  virtual bool IsDevice() const = 0;
+};
+std::unique_ptr<OutputStream> OpenOutput(const std::string& name);
+
+}  // namespace common

@@ -1,0 +1,33 @@
+// How a presenter shows the screen model and supplies keys (internal to
+// common/console).
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/console.h"
+
+namespace common {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Bring what the user sees up to date with the model.
+  virtual void Update(ScreenModel& screen) = 0;
+  // Next key text; timeoutMs < 0 waits for ever. nullopt on time-out.
+  // Throws InputEnded when no more input can come.
+  virtual std::optional<std::string> ReadKey(ScreenModel& screen, int timeoutMs) = 0;
+  // Presenters that read whole lines (the stream) return the line's bytes
+  // in GB2312 without its ending; others return nullopt and lines are
+  // built from keys.
+  virtual std::optional<std::string> ReadLine(ScreenModel& screen) = 0;
+  virtual bool Idle() const { return false; }
+  virtual void Bell() = 0;
+  virtual void Finish(ScreenModel& screen, bool printLastScreen) = 0;
+};
+
+std::unique_ptr<Presenter> MakeTerminalPresenter(bool printLastScreenAtEnd);
+std::unique_ptr<Presenter> MakeStreamPresenter();
+std::unique_ptr<Presenter> MakeScriptedPresenter();
+
+}  // namespace common

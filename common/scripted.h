@@ -1,0 +1,18 @@
+// Test access to the scripted console: queue keys, read the grid.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace common::scripted {
+
+void Start();  // InitConsole(Scripted) with a fresh model and queue
+void PushKeys(std::string_view bytes);   // each byte one key
+void PushText(std::string_view utf8);    // UTF-8 converted to GB2312 bytes
+void PushScan(int scan);                 // extended key "\0" + scan
+int QueuedKeys();
+int BellCount();
+// Row r as bytes (80), and as UTF-8 text with trailing blanks trimmed.
+std::string RowBytes(int r);
+std::string RowText(int r);
+
+}  // namespace common::scripted

@@ -1,0 +1,43 @@
+// GB2312 byte-string helpers shared by all three programs.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+using Bytes = std::string;  // GB2312 text: bytes, never converted
+
+inline bool IsHighByte(unsigned char c) { return c >= 161; }
+
+// Number of consecutive high bytes ending at 1-based position pos (0 when
+// byte pos is not high). An odd run means pos holds a first byte.
+int HighByteRun(std::string_view text, int pos);
+
+// True when 1-based position pos holds the second byte of a pair.
+bool IsSecondByte(std::string_view text, int pos);
+
+// Every a-z becomes A-Z; a high byte and the byte after it stay as they are.
+Bytes UpcaseAscii(std::string_view text);
+Bytes TrimRight(std::string_view text);
+Bytes TrimLeft(std::string_view text);
+
+// The first n bytes, one byte less when that would split a pair.
+Bytes CutPairSafe(std::string_view text, int n);
+// Cut pair-safe to n bytes, then pad with blanks to exactly n bytes.
+Bytes PadPairSafe(std::string_view text, int n);
+
+// Byte substring with 1-based start and length, clamped to the text.
+Bytes Mid(std::string_view text, int start, int length);
+// 1-based position of needle at or after 1-based start, 0 when absent.
+int InStr(std::string_view text, std::string_view needle, int start = 1);
+
+// The one conversion between UTF-8 (source code, terminals) and GB2312.
+// Messages in the code are UTF-8 literals passed through Gb().
+Bytes Gb(std::string_view utf8);
+// GB2312 (decoded as GB18030) to UTF-8; undecodable bytes become U+FFFD.
+std::string Utf8(std::string_view gb);
+// True when every character of utf8 has a GB2312 form.
+bool FitsGb2312(std::string_view utf8);
+
+}  // namespace common
