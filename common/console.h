@@ -29,6 +29,7 @@ struct ScreenModel {
   // that scrolled off the top of the text area before being flushed.
   bool dirty[kScreenRows] = {};
   std::string scrolledOut;  // finished rows, each ended by '\n', GB2312
+  bool recordTranscript = false;  // keep rows that scroll off or are cleared
 
   Cell& at(int r, int c) { return cells[r - 1][c - 1]; }
   const Cell& at(int r, int c) const { return cells[r - 1][c - 1]; }

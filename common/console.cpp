@@ -1,0 +1,304 @@
+#include "common/console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "common/failures.h"
+#include "common/number.h"
+#include "common/presenter.h"
+#include "common/text.h"
+
+namespace common {
+
+namespace {
+
+struct Console {
+  ScreenModel model;
+  std::unique_ptr<Presenter> presenter;
+  ConsoleKind kind = ConsoleKind::Scripted;
+  bool printLastScreen = false;
+};
+
+Console& C() {
+  static Console console;
+  return console;
+}
+
+Presenter& P() {
+  if (!C().presenter) {
+    C().presenter = MakeScriptedPresenter();
+    C().kind = ConsoleKind::Scripted;
+  }
+  return *C().presenter;
+}
+
+void Keep(ScreenModel& m, int r) {
+  if (!m.recordTranscript || !m.dirty[r - 1]) return;
+  std::string row;
+  for (int c = 1; c <= kScreenCols; ++c) row.push_back(static_cast<char>(m.at(r, c).ch));
+  m.scrolledOut += TrimRight(row) + "\n";
+  m.dirty[r - 1] = false;
+}
+
+void ClearRow(ScreenModel& m, int r, int c1, int c2, unsigned char fill) {
+  for (int c = c1; c <= c2; ++c) m.at(r, c) = Cell{' ', fill};
+  m.dirty[r - 1] = true;
+}
+
+void ScrollRows(ScreenModel& m, bool up, int n, int r1, int r2, int c1, int c2,
+                unsigned char fill) {
+  if (r1 < 1) r1 = 1;
+  if (r2 > kScreenRows) r2 = kScreenRows;
+  if (c1 < 1) c1 = 1;
+  if (c2 > kScreenCols) c2 = kScreenCols;
+  if (r1 > r2 || c1 > c2) return;
+  int height = r2 - r1 + 1;
+  if (n <= 0 || n > height) n = height;
+  bool whole = c1 == 1 && c2 == kScreenCols;
+  if (up) {
+    if (whole && r1 == 1)
+      for (int r = 1; r < 1 + n; ++r) Keep(m, r);
+    for (int r = r1; r <= r2 - n; ++r) {
+      for (int c = c1; c <= c2; ++c) m.at(r, c) = m.at(r + n, c);
+      m.dirty[r - 1] = whole ? m.dirty[r + n - 1] : true;
+    }
+    for (int r = r2 - n + 1; r <= r2; ++r) ClearRow(m, r, c1, c2, fill);
+  } else {
+    for (int r = r2; r >= r1 + n; --r) {
+      for (int c = c1; c <= c2; ++c) m.at(r, c) = m.at(r - n, c);
+      m.dirty[r - 1] = true;
+    }
+    for (int r = r1; r < r1 + n; ++r) ClearRow(m, r, c1, c2, fill);
+  }
+}
+
+// Teletype line feed: below the text area the screen moves up a row.
+void LineFeed(ScreenModel& m) {
+  int bottom = m.row > kTextAreaRows ? kScreenRows : kTextAreaRows;
+  if (m.row >= bottom) {
+    ScrollRows(m, true, 1, 1, bottom, 1, kScreenCols, m.attr());
+    m.row = bottom;
+  } else {
+    ++m.row;
+  }
+}
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+void InitConsole(ConsoleKind kind, bool requireTerminal, bool printLastScreenAtEnd) {
+  ShutdownConsole();
+  Console& c = C();
+  c.model = ScreenModel();
+  c.printLastScreen = printLastScreenAtEnd;
+  if (kind == ConsoleKind::Auto) {
+    bool tty = isatty(0) && isatty(1);
+    if (!tty && requireTerminal) {
+      std::fputs("This program needs a terminal: run it in a terminal window.\n", stderr);
+      std::exit(1);
+    }
+    kind = tty ? ConsoleKind::Terminal : ConsoleKind::Stream;
+  }
+  c.kind = kind;
+  switch (kind) {
+    case ConsoleKind::Terminal: c.presenter = MakeTerminalPresenter(printLastScreenAtEnd); break;
+    case ConsoleKind::Stream:
+      c.presenter = MakeStreamPresenter();
+      c.model.recordTranscript = true;
+      break;
+    default: c.presenter = MakeScriptedPresenter(); break;
+  }
+}
+
+void ShutdownConsole() {
+  Console& c = C();
+  if (c.presenter) {
+    std::unique_ptr<Presenter> p = std::move(c.presenter);
+    p->Finish(c.model, c.printLastScreen);
+  }
+}
+
+ConsoleKind CurrentConsoleKind() { return C().kind; }
+ScreenModel& Screen() { return C().model; }
+
+void Locate(int row, int col) {
+  ScreenModel& m = C().model;
+  m.row = Clamp(row, 1, kScreenRows);
+  m.col = Clamp(col, 1, kScreenCols);
+}
+
+int CursorRow() { return C().model.row; }
+int CursorCol() { return C().model.col; }
+void ShowCursor(bool visible) { C().model.cursorVisible = visible; }
+
+void SetCursorShape(int startLine, int endLine) {
+  C().model.cursorStart = startLine;
+  C().model.cursorEnd = endLine;
+}
+
+void SetColour(int fg, int bg) {
+  C().model.fg = fg & 15;
+  C().model.bg = bg & 7;
+}
+
+void SetColour(int fg, int bg, int border) {
+  SetColour(fg, bg);
+  C().model.border = border & 15;
+}
+
+void Cls() {
+  ScreenModel& m = C().model;
+  for (int r = 1; r <= kScreenRows; ++r) Keep(m, r);
+  for (int r = 1; r <= kScreenRows; ++r) ClearRow(m, r, 1, kScreenCols, m.attr());
+  m.row = m.col = 1;
+}
+
+void Print(std::string_view bytes) {
+  ScreenModel& m = C().model;
+  for (char ch : bytes) {
+    m.at(m.row, m.col) = Cell{static_cast<unsigned char>(ch), m.attr()};
+    m.dirty[m.row - 1] = true;
+    if (++m.col > kScreenCols) {
+      m.col = 1;
+      LineFeed(m);
+    }
+  }
+}
+
+void EndLine() {
+  ScreenModel& m = C().model;
+  m.col = 1;
+  LineFeed(m);
+}
+
+void PrintLine(std::string_view bytes) {
+  Print(bytes);
+  EndLine();
+}
+
+void ScrollBand(bool up, int n, int firstRow, int lastRow, int firstCol, int lastCol,
+                unsigned char fill) {
+  ScrollRows(C().model, up, n, firstRow, lastRow, firstCol, lastCol, fill);
+}
+
+void PutCharAttr(unsigned char ch, unsigned char attr, int count) {
+  ScreenModel& m = C().model;
+  for (int i = 0; i < count && m.col + i <= kScreenCols; ++i) m.at(m.row, m.col + i) = Cell{ch, attr};
+  m.dirty[m.row - 1] = true;
+}
+
+unsigned char ScreenByte(int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return ' ';
+  return C().model.at(row, col).ch;
+}
+
+unsigned char ScreenAttr(int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return 0;
+  return C().model.at(row, col).attr;
+}
+
+void INT10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  ScreenModel& m = C().model;
+  int ah = ax >> 8, al = ax & 0xFF;
+  switch (ah) {
+    case 0x00:
+      for (int r = 1; r <= kScreenRows; ++r) Keep(m, r);
+      for (int r = 1; r <= kScreenRows; ++r) ClearRow(m, r, 1, kScreenCols, 0x07);
+      m.row = m.col = 1;
+      break;
+    case 0x06:
+    case 0x07:
+      ScrollRows(m, ah == 0x06, al, (cx >> 8) + 1, (dx >> 8) + 1, (cx & 0xFF) + 1,
+                 (dx & 0xFF) + 1, static_cast<unsigned char>(bx >> 8));
+      break;
+    case 0x0A:
+      PutCharAttr(static_cast<unsigned char>(al), static_cast<unsigned char>(bx & 0xFF), cx);
+      break;
+    default: break;
+  }
+}
+
+unsigned char& KeyboardFlags() { return C().model.keyboardFlags; }
+void Beep() { P().Bell(); }
+void Refresh() { P().Update(C().model); }
+
+std::string PollKey(int waitMs) {
+  Presenter& p = P();
+  p.Update(C().model);
+  std::optional<std::string> key = p.ReadKey(C().model, waitMs < 0 ? 0 : waitMs);
+  return key ? *key : std::string();
+}
+
+std::string WaitKey() {
+  Presenter& p = P();
+  p.Update(C().model);
+  std::optional<std::string> key = p.ReadKey(C().model, -1);
+  return key ? *key : std::string();
+}
+
+bool InputIdle() { return P().Idle(); }
+
+std::string InputLine(int maxLen) {
+  Presenter& p = P();
+  p.Update(C().model);
+  if (std::optional<std::string> line = p.ReadLine(C().model)) {
+    std::string text = CutPairSafe(*line, maxLen);
+    Print(text);
+    return text;
+  }
+  std::string text;
+  for (;;) {
+    std::string key = WaitKey();
+    if (key.empty() || key[0] == '\0') continue;  // extended keys take no part
+    unsigned char c = static_cast<unsigned char>(key[0]);
+    if (c == 13) return text;
+    if (c == 8) {
+      if (text.empty()) continue;
+      int n = IsSecondByte(text, static_cast<int>(text.size())) ? 2 : 1;
+      text.resize(text.size() - n);
+      for (int i = 0; i < n; ++i) {
+        if (CursorCol() > 1) Locate(CursorRow(), CursorCol() - 1);
+        Print(" ");
+        Locate(CursorRow(), CursorCol() - 1);
+      }
+      continue;
+    }
+    if (IsHighByte(c)) {
+      std::string second = WaitKey();
+      if (second.size() != 1 || !IsHighByte(static_cast<unsigned char>(second[0]))) continue;
+      if (static_cast<int>(text.size()) + 2 > maxLen) continue;
+      text += key + second;
+      Print(key + second);
+      continue;
+    }
+    if (c < 32 || c == 127) continue;
+    if (static_cast<int>(text.size()) + 1 > maxLen) continue;
+    text += key;
+    Print(key);
+  }
+}
+
+double InputNumber(int maxLen) {
+  int row = CursorRow(), col = CursorCol();
+  for (;;) {
+    std::string answer = InputLine(maxLen);
+    if (IsWellFormedNumber(answer)) return ReadNumber(answer);
+    Locate(row, col);
+    Print(std::string(answer.size(), ' '));
+    Locate(row, col);
+  }
+}
+
+bool AnswerIs(const std::string& key, char letter) {
+  if (key.size() != 1) return false;
+  char c = key[0];
+  char up = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
+  char low = (up >= 'A' && up <= 'Z') ? static_cast<char>(up + 32) : up;
+  return c == up || c == low;
+}
+
+}  // namespace common

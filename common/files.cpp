@@ -1,0 +1,297 @@
+#include "common/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/failures.h"
+#include "common/text.h"
+
+extern char** environ;
+
+namespace common {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::string& name) {
+  throw FileError(what + " " + name + ": " + std::strerror(errno));
+}
+
+// A symbolic link is written through to its target, so the link stays.
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char buf[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+    if (n < 0) return path;
+    std::string target(buf, n);
+    if (target.empty() || target[0] != '/') {
+      size_t slash = path.rfind('/');
+      if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    }
+    path = target;
+  }
+  return path;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& name) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write", name);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string ResolveName(const std::string& name) {
+  struct stat st;
+  if (name.empty() || lstat(name.c_str(), &st) == 0) return name;
+  size_t slash = name.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : name.substr(0, slash);
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (dir.empty()) dir = "/";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return name;
+  std::string wanted = Lower(base), found;
+  int matches = 0;
+  while (struct dirent* e = readdir(d)) {
+    if (Lower(e->d_name) == wanted) {
+      found = e->d_name;
+      ++matches;
+    }
+  }
+  closedir(d);
+  if (matches != 1) return name;
+  return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
+}
+
+std::optional<long> FileLength(const std::string& name) {
+  struct stat st;
+  if (stat(ResolveName(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<long>(st.st_size);
+}
+
+bool FileExists(const std::string& name) { return FileLength(name).has_value(); }
+
+void RemoveFile(const std::string& name) {
+  std::string path = ResolveName(name);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail("cannot delete", name);
+}
+
+std::string ReadWholeFile(const std::string& name) {
+  std::string path = ResolveName(name);
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) Fail("cannot open", name);
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int saved = errno;
+      ::close(fd);
+      errno = saved;
+      Fail("cannot read", name);
+    }
+    if (n == 0) break;
+    out.append(buf, n);
+  }
+  ::close(fd);
+  return out;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view content) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (size_t i = 0; i < content.size(); ++i) {
+    char c = content[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+      if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+void ReplaceFileAtomically(const std::string& name, std::string_view content) {
+  std::string path = FollowLinks(ResolveName(name));
+  mode_t mode;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string tmp = path + ".XXXXXX";
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) Fail("cannot create a file beside", name);
+  try {
+    WriteAll(fd, content, name);
+    if (fchmod(fd, mode) != 0) Fail("cannot set permissions of", name);
+    if (fsync(fd) != 0) Fail("cannot flush", name);
+    if (::close(fd) != 0) {
+      fd = -1;
+      Fail("cannot close", name);
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) Fail("cannot replace", name);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
+}
+
+bool IsPrinterDevice(std::string_view name) {
+  std::string up = UpcaseAscii(name);
+  if (!up.empty() && up.back() == ':') up.pop_back();
+  return up == "PRN" || up.rfind("LPT", 0) == 0;
+}
+
+namespace {
+
+class FileOutput : public OutputStream {
+ public:
+  FileOutput(std::string name, std::string path, int flags, bool device)
+      : name_(std::move(name)), path_(std::move(path)), flags_(flags), device_(device) {
+    Open(flags_);
+  }
+  ~FileOutput() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void Write(std::string_view bytes) override {
+    if (fd_ < 0) Open(flags_ & ~O_TRUNC);
+    WriteAll(fd_, bytes, name_);
+  }
+  void Close() override {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail("cannot close", name_);
+  }
+  void Reopen() override {
+    Close();
+    Open(flags_ & ~O_TRUNC);
+  }
+  bool IsDevice() const override { return device_; }
+
+ private:
+  void Open(int flags) {
+    fd_ = ::open(path_.c_str(), flags, 0666);
+    if (fd_ < 0) Fail("cannot open", name_);
+  }
+  std::string name_, path_;
+  int flags_;
+  bool device_;
+  int fd_ = -1;
+};
+
+// A raw job for the system spooler; one job per open.
+class SpoolerOutput : public OutputStream {
+ public:
+  explicit SpoolerOutput(std::string name) : name_(std::move(name)) { Start(); }
+  ~SpoolerOutput() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      int status;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  void Write(std::string_view bytes) override {
+    if (fd_ < 0) Start();
+    WriteAll(fd_, bytes, name_);
+  }
+  void Close() override {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      errno = EIO;
+      Fail("the print spooler refused the job for", name_);
+    }
+  }
+  void Reopen() override {
+    Close();
+    Start();
+  }
+  bool IsDevice() const override { return true; }
+
+ private:
+  void Start() {
+    signal(SIGPIPE, SIG_IGN);  // a spooler that quits must be an error, not a kill
+    int pipefd[2];
+    if (pipe(pipefd) != 0) Fail("cannot start the print spooler for", name_);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipefd[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipefd[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char arg0[] = "lp", arg1[] = "-o", arg2[] = "raw";
+    char* argv[] = {arg0, arg1, arg2, nullptr};
+    int rc = posix_spawnp(&pid_, "lp", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipefd[0]);
+    if (rc != 0) {
+      ::close(pipefd[1]);
+      errno = rc;
+      Fail("cannot start the print spooler (lp) for", name_);
+    }
+    fd_ = pipefd[1];
+  }
+  std::string name_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputStream> OpenOutput(const std::string& name) {
+  if (!IsPrinterDevice(name)) {
+    return std::make_unique<FileOutput>(name, ResolveName(name),
+                                        O_WRONLY | O_CREAT | O_TRUNC, false);
+  }
+  std::string up = UpcaseAscii(name);
+  if (!up.empty() && up.back() == ':') up.pop_back();
+  const char* path = nullptr;
+  if (up.rfind("LPT", 0) == 0) {
+    std::string n = up.substr(3);
+    path = std::getenv(("MOXI_LPT" + (n.empty() ? std::string("1") : n)).c_str());
+  }
+  if (!path || !*path) path = std::getenv("MOXI_PRN");
+  // A printer keeps what it has printed: device paths are appended to.
+  if (path && *path) return std::make_unique<FileOutput>(name, path, O_WRONLY | O_CREAT | O_APPEND, true);
+  return std::make_unique<SpoolerOutput>(name);
+}
+
+}  // namespace common

@@ -1,0 +1,80 @@
+#include "common/scripted.h"
+
+#include <deque>
+
+#include "common/console.h"
+#include "common/failures.h"
+#include "common/presenter.h"
+#include "common/text.h"
+
+namespace common {
+
+namespace {
+
+struct ScriptState {
+  std::deque<std::string> keys;
+  int bells = 0;
+};
+
+ScriptState& S() {
+  static ScriptState state;
+  return state;
+}
+
+// Keys come from the queue; an empty queue hands control back to the test
+// (a poll times out at once, a blocking wait ends the input).
+class ScriptedPresenter : public Presenter {
+ public:
+  void Update(ScreenModel& screen) override { screen.scrolledOut.clear(); }
+  std::optional<std::string> ReadKey(ScreenModel&, int timeoutMs) override {
+    if (S().keys.empty()) {
+      if (timeoutMs < 0) throw InputEnded{};
+      return std::nullopt;
+    }
+    std::string key = S().keys.front();
+    S().keys.pop_front();
+    return key;
+  }
+  std::optional<std::string> ReadLine(ScreenModel&) override { return std::nullopt; }
+  bool Idle() const override { return S().keys.empty(); }
+  void Bell() override { ++S().bells; }
+  void Finish(ScreenModel&, bool) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeScriptedPresenter() { return std::make_unique<ScriptedPresenter>(); }
+
+namespace scripted {
+
+void Start() {
+  S().keys.clear();
+  S().bells = 0;
+  InitConsole(ConsoleKind::Scripted);
+}
+
+void PushKeys(std::string_view bytes) {
+  for (char c : bytes) S().keys.push_back(std::string(1, c));
+}
+
+void PushText(std::string_view utf8) { PushKeys(Gb(utf8)); }
+
+void PushScan(int scan) {
+  std::string key(1, '\0');
+  key.push_back(static_cast<char>(scan));
+  S().keys.push_back(key);
+}
+
+int QueuedKeys() { return static_cast<int>(S().keys.size()); }
+int BellCount() { return S().bells; }
+
+std::string RowBytes(int r) {
+  std::string row;
+  for (int c = 1; c <= kScreenCols; ++c) row.push_back(static_cast<char>(ScreenByte(r, c)));
+  return row;
+}
+
+std::string RowText(int r) { return Utf8(TrimRight(RowBytes(r))); }
+
+}  // namespace scripted
+}  // namespace common
