@@ -1,0 +1,29 @@
+// moxiset: chooses or defines a printer and writes its codes into the
+// program files of the editor and the report printer.
+#include <cstdio>
+
+#include "common/console.h"
+#include "common/failures.h"
+#include "moxiset/setup_run.h"
+#include "moxiset/state.h"
+
+int main() {
+  common::InitConsole(common::ConsoleKind::Auto, false, /*printLastScreenAtEnd=*/true);
+  moxiset::SetupState state;
+  try {
+    moxiset::RunSetup(state);
+  } catch (const common::InputEnded&) {
+    common::ShutdownConsole();
+    std::fprintf(stderr, "moxiset: input ended before the set-up was complete; nothing was saved.\n");
+    return 1;
+  } catch (const common::FileError& e) {
+    common::ShutdownConsole();
+    std::fprintf(stderr, "moxiset: %s\n", e.what());
+    return 1;
+  } catch (const common::ProgramExit& e) {
+    common::ShutdownConsole();
+    return e.status;
+  }
+  common::ShutdownConsole();
+  return 0;
+}

@@ -1,0 +1,62 @@
+#include "moxiset/printer_file.h"
+
+#include <algorithm>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "moxiset/layout.h"
+
+namespace moxiset {
+
+namespace {
+const char kPrinterFileName[] = "MOXISET.PRN";
+}
+
+void OpenPrinterFile(SetupState& s) {
+  s.printerFile = common::ResolveName(kPrinterFileName);
+  std::optional<long> length = common::FileLength(s.printerFile);
+  if (!length) {
+    common::ReplaceFileAtomically(s.printerFile, "");
+    length = 0;
+  }
+  s.definitionCount = *length / kRecordSize;
+}
+
+std::string ReadDefinition(const SetupState& s, long n) {
+  std::string content = common::ReadWholeFile(s.printerFile);
+  std::string record(kRecordSize, ' ');
+  if (n >= 1 && static_cast<size_t>(n) * kRecordSize <= content.size())
+    record = content.substr((n - 1) * kRecordSize, kRecordSize);
+  return record;
+}
+
+void SaveDefinition(const SetupState& s) {
+  std::string content = common::ReadWholeFile(s.printerFile);
+  size_t at = static_cast<size_t>(s.chosenRecord - 1) * kRecordSize;
+  std::string record = s.definition;
+  record.resize(kRecordSize, ' ');
+  if (content.size() < at + kRecordSize) content.resize(at + kRecordSize, ' ');
+  content.replace(at, kRecordSize, record);
+  common::ReplaceFileAtomically(s.printerFile, content);
+}
+
+void SetNameAndInitialise(std::string& definition, std::string_view name) {
+  definition.resize(kRecordSize, ' ');
+  definition.replace(0, kNameSize, common::PadPairSafe(name, kNameSize));
+  if (definition[kTablePos - 1] == ' ' && definition[kTablePos] == ' ') {
+    for (int k = 1; k <= kEntries; ++k) SetEntry(definition, k, kCodeAreaPos);
+    std::fill(definition.begin() + kCodeAreaPos - 1, definition.end(), ' ');
+  }
+}
+
+void RepairOffsetTable(std::string& definition) {
+  definition.resize(kRecordSize, ' ');
+  int floor = kCodeAreaPos;
+  for (int k = 1; k <= kEntries; ++k) {
+    int v = std::clamp(Entry(definition, k), floor, kLastPos);
+    SetEntry(definition, k, v);
+    floor = v;
+  }
+}
+
+}  // namespace moxiset

@@ -1,0 +1,28 @@
+// MOXISET.PRN: printer definitions as 210-byte records, numbered from 1.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "moxiset/state.h"
+
+namespace moxiset {
+
+// Finds MOXISET.PRN (created empty when missing) and counts its records.
+void OpenPrinterFile(SetupState& s);
+
+// Record n (1 to definitionCount) of the file.
+std::string ReadDefinition(const SetupState& s, long n);
+
+// Writes the working definition as the chosen record; a shorter tail
+// after the last complete record is overwritten by a new record.
+void SaveDefinition(const SetupState& s);
+
+// Name cut (pairs whole) and padded to 10 bytes into positions 1-10; a
+// definition without a table (positions 11 and 12 blank) gets a fresh one.
+void SetNameAndInitialise(std::string& definition, std::string_view name);
+
+// Makes the offset table non-decreasing and within 39-210, so that no code
+// can reach outside the record. A sound table is left as it is.
+void RepairOffsetTable(std::string& definition);
+
+}  // namespace moxiset
