@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Set-up, build, demo and tests of the suite.
+#   ./suite.sh demo   build and start the editor in build/demo beside a sample table
+#   ./suite.sh test   build (normal and sanitizer builds) and run every test
+#   ./suite.sh build  build only
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+PACKAGES=(cmake g++ make libncurses-dev libgtest-dev tmux locales)
+
+ensure_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+# The terminal screen needs a UTF-8 locale; C.UTF-8 is always there.
+utf8_locale() {
+  case "$(locale charmap 2>/dev/null)" in
+    UTF-8) ;;
+    *) export LC_ALL=C.UTF-8 ;;
+  esac
+}
+
+build_dir() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$JOBS"
+}
+
+case "${1:-}" in
+  demo)
+    ensure_packages
+    build_dir "$ROOT/build"
+    mkdir -p "$ROOT/build/demo"
+    cd "$ROOT/build/demo"
+    # Programs are refreshed when rebuilt; the user's documents stay.
+    cp -u "$ROOT"/build/suite/moxi.exe "$ROOT"/build/suite/veld.exe "$ROOT"/build/suite/moxiset.exe "$ROOT"/build/suite/moxi.ovl .
+    [ -e sample.txt ] || cp "$ROOT/demo/sample.txt" sample.txt
+    utf8_locale
+    echo "Type the file name sample.txt at the prompt."
+    exec ./moxi.exe
+    ;;
+  test)
+    ensure_packages
+    utf8_locale
+    build_dir "$ROOT/build"
+    build_dir "$ROOT/build-asan" -DMOXI_SANITIZE=ON
+    status=0
+    (cd "$ROOT/build" && ctest --output-on-failure -j"$JOBS") || status=1
+    (cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+       ctest --output-on-failure -j"$JOBS") || status=1
+    exit $status
+    ;;
+  build)
+    ensure_packages
+    build_dir "$ROOT/build"
+    ;;
+  *)
+    echo "usage: ./suite.sh demo|test|build" >&2
+    exit 2
+    ;;
+esac

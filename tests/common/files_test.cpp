@@ -1,0 +1,108 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "common/failures.h"
+#include "tests/harness/scratch.h"
+
+using namespace common;
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+TEST(Files, NamesAreFoundWithoutRegardToCase) {
+  ScratchDir dir;
+  WriteFile("sales.tab", "x");
+  EXPECT_EQ(ResolveName("SALES.TAB"), "sales.tab");
+  EXPECT_EQ(ResolveName("sales.tab"), "sales.tab");
+  EXPECT_EQ(ResolveName("OTHER.TAB"), "OTHER.TAB");
+  EXPECT_EQ(FileLength("Sales.Tab"), 1);
+  EXPECT_FALSE(FileLength("missing"));
+}
+
+TEST(Files, TextLinesEndWithCrLf) {
+  EXPECT_EQ(SplitTextLines("a\r\nb\r\n\r\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
+  EXPECT_EQ(SplitTextLines("a\nb\rc\r\n"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(SplitTextLines("").empty());
+}
+
+TEST(Files, ReplaceKeepsModeAndWritesThroughLinks) {
+  ScratchDir dir;
+  WriteFile("doc.txt", "old");
+  chmod("doc.txt", 0640);
+  ASSERT_EQ(symlink("doc.txt", "link.txt"), 0);
+  ReplaceFileAtomically("link.txt", "new");
+  EXPECT_EQ(ReadFile("doc.txt"), "new");
+  struct stat st;
+  ASSERT_EQ(lstat("link.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat("doc.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(Files, FailedReplaceLeavesTheOldFile) {
+  ScratchDir dir;
+  WriteFile("doc.txt", "old content");
+  // A file size limit makes the write fail even for root.
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = {4, old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_THROW(ReplaceFileAtomically("doc.txt", std::string(100, 'x')), FileError);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(ReadFile("doc.txt"), "old content");
+  EXPECT_EQ(system("test $(ls | wc -l) -eq 1"), 0) << "temporary file left behind";
+}
+
+TEST(Devices, PrinterNamesGoToTheConfiguredPath) {
+  ScratchDir dir;
+  EXPECT_TRUE(IsPrinterDevice("prn"));
+  EXPECT_TRUE(IsPrinterDevice("LPT2"));
+  EXPECT_FALSE(IsPrinterDevice("report.txt"));
+  setenv("MOXI_PRN", (dir / "printer.out").c_str(), 1);
+  setenv("MOXI_LPT2", (dir / "lpt2.out").c_str(), 1);
+  {
+    auto prn = OpenOutput("PRN");
+    EXPECT_TRUE(prn->IsDevice());
+    prn->Write("\x1bIB" "page 1\r\n");
+    prn->Reopen();
+    prn->Write("page 2\r\n");
+    prn->Close();
+    auto lpt1 = OpenOutput("lpt1");  // no MOXI_LPT1: MOXI_PRN serves it
+    lpt1->Write("lpt1\r\n");
+    lpt1->Close();
+    auto lpt2 = OpenOutput("LPT2");
+    lpt2->Write("two");
+    lpt2->Close();
+  }
+  unsetenv("MOXI_PRN");
+  unsetenv("MOXI_LPT2");
+  EXPECT_EQ(ReadFile("printer.out"), "\x1bIB" "page 1\r\npage 2\r\nlpt1\r\n");
+  EXPECT_EQ(ReadFile("lpt2.out"), "two");
+}
+
+TEST(Devices, MissingSpoolerIsADeviceFailure) {
+  ScratchDir dir;
+  unsetenv("MOXI_PRN");
+  std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", dir.path().c_str(), 1);  // no lp here
+  EXPECT_THROW(OpenOutput("PRN"), FileError);
+  setenv("PATH", path.c_str(), 1);
+}
+
+TEST(Devices, FileOutputReplacesContent) {
+  ScratchDir dir;
+  WriteFile("out.txt", "older and longer");
+  auto out = OpenOutput("out.txt");
+  EXPECT_FALSE(out->IsDevice());
+  out->Write("new");
+  out->Close();
+  EXPECT_EQ(ReadFile("out.txt"), "new");
+}

@@ -1,0 +1,47 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+using namespace common;
+
+TEST(Text, HighByteRunsDecideFirstAndSecondBytes) {
+  const std::string t = "a\xB0\xA1\xB0\xA1" "b\xB0";  // a, two hanzi, b, lone lead
+  EXPECT_EQ(HighByteRun(t, 1), 0);
+  EXPECT_EQ(HighByteRun(t, 2), 1);
+  EXPECT_EQ(HighByteRun(t, 5), 4);
+  EXPECT_FALSE(IsSecondByte(t, 2));
+  EXPECT_TRUE(IsSecondByte(t, 3));
+  EXPECT_FALSE(IsSecondByte(t, 4));
+  EXPECT_TRUE(IsSecondByte(t, 5));
+  EXPECT_EQ(HighByteRun(t, 7), 1);
+}
+
+TEST(Text, UpcaseKeepsDoubleByteCharacters) {
+  // B0 E1 is a pair; its second byte would be 'a'+... if ASCII: keep it whole.
+  EXPECT_EQ(UpcaseAscii("abc\xB0\xE1xyz"), "ABC\xB0\xE1XYZ");
+  EXPECT_EQ(UpcaseAscii(std::string("\xA1") + "a" + "b"), std::string("\xA1") + "aB");
+}
+
+TEST(Text, PairSafeCutAndPad) {
+  const std::string t = "ab\xB0\xA1\xB0\xA1";
+  struct Case { int n; std::string cut, pad; };
+  const Case cases[] = {
+      {0, "", ""}, {2, "ab", "ab"}, {3, "ab", "ab "}, {4, "ab\xB0\xA1", "ab\xB0\xA1"},
+      {5, "ab\xB0\xA1", "ab\xB0\xA1 "}, {9, t, t + "   "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CutPairSafe(t, c.n), c.cut) << c.n;
+    EXPECT_EQ(PadPairSafe(t, c.n), c.pad) << c.n;
+  }
+  EXPECT_EQ(TrimRight("ab  "), "ab");
+  EXPECT_EQ(TrimRight("   "), "");
+}
+
+TEST(Text, ConversionBothWays) {
+  EXPECT_EQ(Gb("中文"), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(Utf8("\xD6\xD0\xCE\xC4"), "中文");
+  EXPECT_EQ(Utf8("\xA6\xE6"), Utf8("\xA6\xE6"));  // display-system codes decode, no throw
+  EXPECT_EQ(Utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_TRUE(FitsGb2312("请输入文件名"));
+  EXPECT_FALSE(FitsGb2312("😀"));
+}
