@@ -51,11 +51,22 @@ void SetNameAndInitialise(std::string& definition, std::string_view name) {
 
 void RepairOffsetTable(std::string& definition) {
   definition.resize(kRecordSize, ' ');
-  int floor = kCodeAreaPos;
+  bool damaged = false;
+  int previous = kCodeAreaPos;
   for (int k = 1; k <= kEntries; ++k) {
-    int v = std::clamp(Entry(definition, k), floor, kLastPos);
-    SetEntry(definition, k, v);
-    floor = v;
+    int v = Entry(definition, k);
+    if (v < previous || v > kLastPos) {
+      // A broken entry gives its letter an empty code; the letters whose
+      // entries are sound keep theirs.
+      SetEntry(definition, k, previous);
+      damaged = true;
+    } else {
+      previous = v;
+    }
+  }
+  if (damaged) {
+    int end = Entry(definition, kEntries - 1);
+    std::fill(definition.begin() + end - 1, definition.end(), ' ');
   }
 }
 

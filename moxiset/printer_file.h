@@ -22,7 +22,9 @@ void SaveDefinition(const SetupState& s);
 void SetNameAndInitialise(std::string& definition, std::string_view name);
 
 // Makes the offset table non-decreasing and within 39-210, so that no code
-// can reach outside the record. A sound table is left as it is.
+// can reach outside the record: an entry below its predecessor or beyond
+// 210 takes its predecessor's value (39 for the first), and the code area
+// after the last code is blanked. A sound table is left as it is.
 void RepairOffsetTable(std::string& definition);
 
 }  // namespace moxiset

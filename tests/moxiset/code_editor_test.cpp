@@ -124,6 +124,15 @@ TEST(Splicing, RepairedDamagedTableTakesCodesAgain) {
   moxiset::RepairOffsetTable(repaired);
   EXPECT_EQ(repaired, sound);
 
+  // Broken end entries: the letters with sound entries keep their codes.
+  std::string tail = sound;
+  tail[36] = tail[37] = '\xff';
+  moxiset::RepairOffsetTable(tail);
+  Codes kept = moxiset_test::MoxiCodes();
+  kept.erase('Z');
+  ExpectCodes(tail, kept);
+  EXPECT_EQ(TableOf(tail), "'47:=====DGJQQQQQQQQXXXXXYYY");
+
   std::string d = "DAMAGED   ZYXWVUTSRQ\xff\xff\x01\x02" + std::string(14, '\xe0') + std::string(172, 'c');
   moxiset::RepairOffsetTable(d);
   for (int k = 1; k <= 28; ++k) {
