@@ -42,6 +42,8 @@ struct Page {
   Link digits[9];
   std::vector<common::Bytes> text;
   std::vector<int> textLines;  // source line of each text line
+  common::Bytes foot;          // shown on the page's last line
+  int footLine = 0;
 };
 
 bool IsPageName(std::string_view s) {
@@ -136,6 +138,16 @@ std::vector<Page> ParseSource(const std::string& content) {
       }
       Link* link = nullptr;
       if (pages.empty()) throw SourceError{lineNo, "@" + word + " before the first @page"};
+      if (word == "foot") {
+        Page& page = pages.back();
+        if (page.footLine != 0) {
+          throw SourceError{lineNo, "@foot already given on line " + std::to_string(page.footLine)};
+        }
+        // The text after "@foot " as written, leading blanks included.
+        page.foot = ConvertTextLine(line.size() > 6 ? line.substr(6) : "", lineNo);
+        page.footLine = lineNo;
+        continue;
+      }
       if (word == "next") {
         link = &pages.back().space;
       } else if (word.size() == 1 && word[0] >= '1' && word[0] <= '9') {
@@ -175,10 +187,15 @@ std::vector<Page> ParseSource(const std::string& content) {
       page.text.pop_back();
       page.textLines.pop_back();
     }
-    if (static_cast<int>(page.text.size()) > kHelpTextLines) {
-      throw SourceError{page.textLines[kHelpTextLines],
-                        "page \"" + page.name + "\" has more than " +
-                            std::to_string(kHelpTextLines) + " lines"};
+    int room = kHelpTextLines - (page.footLine != 0 ? 1 : 0);
+    if (static_cast<int>(page.text.size()) > room) {
+      throw SourceError{page.textLines[room], "page \"" + page.name + "\" has more than " +
+                                                  std::to_string(room) + " lines" +
+                                                  (page.footLine != 0 ? " above its @foot" : "")};
+    }
+    if (page.footLine != 0) {
+      page.text.resize(kHelpTextLines - 1);
+      page.text.push_back(page.foot);
     }
   }
   return pages;

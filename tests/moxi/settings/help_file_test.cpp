@@ -325,7 +325,7 @@ TEST(Mkovl, WritesPagesLinksAndATrailingRecord) {
   ASSERT_EQ(RunMkovl(dir,
                      "# comment\n"
                      "@page one\n@2 two\n第一页\n\n"
-                     "@page two\n@next two\n@1 one\nsecond\n\n\n"),
+                     "@page two\n@next two\n@1 one\nsecond\n@foot   bottom\n\n\n"),
             0)
       << testing_support::ReadFile(dir / "err");
   std::string file = testing_support::ReadFile(dir / "out.ovl");
@@ -341,6 +341,8 @@ TEST(Mkovl, WritesPagesLinksAndATrailingRecord) {
   EXPECT_EQ(one->lines[0], common::Gb("第一页") + std::string(68, ' '));
   EXPECT_EQ(one->lines[1], std::string(74, ' '));
   EXPECT_EQ(two->lines[0], "second" + std::string(68, ' '));
+  EXPECT_EQ(two->lines[1], std::string(74, ' '));
+  EXPECT_EQ(two->lines[9], "  bottom" + std::string(66, ' '));
   EXPECT_EQ(file.substr(0, 15), "  qwertyuiop 12");
   // The record after the last page holds no page.
   EXPECT_FALSE(moxi::ParseHelpPage(file, 23));
@@ -361,6 +363,7 @@ TEST(Mkovl, RefusesBadSourcesNamingTheLine) {
       {twoPages + "@3 nowhere\n", "help.txt:5:"},
       {twoPages + "\tindent\n", "help.txt:5:"},
       {twoPages + "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", "help.txt:14:"},
+      {twoPages + "@foot end\n1\n2\n3\n4\n5\n6\n7\n8\n9\n", "help.txt:14:"},
       {"@page a\n@page a\n", "help.txt:2:"},
       {"@page a\nonly one page\n", "help.txt"},
       {"text first\n@page a\n@page b\n", "help.txt:1:"},
