@@ -213,10 +213,10 @@ std::string Record(std::string_view body) {
   return r;
 }
 
+// Right-aligned decimal; records are 1-999 (checked when parsing).
 std::string LinkField(int record) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%3d", record);
-  return buf;
+  std::string digits = std::to_string(record);
+  return std::string(moxi::kHelpLinkWidth - digits.size(), ' ') + digits;
 }
 
 std::string BuildHelpFile(const std::vector<Page>& pages) {
