@@ -1,0 +1,493 @@
+// The terminal presenter: draws the screen model with ncursesw and reads
+// keys, translated into DOS key texts.
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <map>
+#include <string>
+
+// curses.h after the system headers: it defines macros with common names.
+#include <curses.h>
+
+#include "common/failures.h"
+#include "common/glyphs.h"
+#include "common/keys.h"
+#include "common/presenter.h"
+
+namespace common {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a signal handler needs to give the terminal back: the modes the
+// shell had, and the sequences that leave the full-screen mode. Only
+// async-signal-safe calls use it.
+struct Restore {
+  termios saved{};
+  bool haveSaved = false;
+  char leave[512] = {};
+  size_t leaveLen = 0;
+  volatile sig_atomic_t active = 0;
+};
+Restore g_restore;
+
+void RestoreFromSignal() {
+  if (!g_restore.active) return;
+  g_restore.active = 0;
+  if (g_restore.leaveLen > 0) {
+    ssize_t n = write(1, g_restore.leave, g_restore.leaveLen);
+    (void)n;
+  }
+  if (g_restore.haveSaved) tcsetattr(0, TCSANOW, &g_restore.saved);
+}
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+struct sigaction g_previous[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+
+void OnFatalSignal(int sig) {
+  RestoreFromSignal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void AppendCap(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  size_t n = std::strlen(s);
+  if (g_restore.leaveLen + n >= sizeof g_restore.leave) return;
+  std::memcpy(g_restore.leave + g_restore.leaveLen, s, n);
+  g_restore.leaveLen += n;
+}
+
+void WriteAll(int fd, std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = write(fd, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// Prints "─" and asks the terminal where the cursor went: the number of
+// columns the character took, 0 when the terminal does not answer.
+int ProbeAmbiguousWidth() {
+  termios old{};
+  if (tcgetattr(0, &old) != 0) return 0;
+  termios raw = old;
+  raw.c_lflag &= ~(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(0, TCSANOW, &raw) != 0) return 0;
+  WriteAll(1, "\r\xE2\x94\x80\x1b[6n");
+  std::string reply;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(250);
+  while (reply.find('R') == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{0, POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char buf[64];
+    ssize_t n = read(0, buf, sizeof buf);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+  }
+  WriteAll(1, "\r\x1b[K");
+  tcsetattr(0, TCSANOW, &old);
+  size_t at = reply.find("\x1b[");
+  int row = 0, col = 0;
+  if (at == std::string::npos || std::sscanf(reply.c_str() + at, "\x1b[%d;%dR", &row, &col) != 2) return 0;
+  return col - 1;
+}
+
+constexpr const wchar_t* kWideAmbiguousHint =
+    L"This terminal draws characters such as ─ two columns wide, which breaks tables: "
+    L"set its ambiguous-width characters to narrow (e.g. GNOME Terminal: Preferences > "
+    L"Compatibility; xterm: cjkWidth false).";
+
+class TerminalPresenter;
+TerminalPresenter* g_active = nullptr;
+
+class TerminalPresenter : public Presenter {
+ public:
+  explicit TerminalPresenter(bool printLastScreen) {
+    (void)printLastScreen;  // Finish is told again by the console
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+      std::fprintf(stderr,
+                   "The terminal needs a UTF-8 locale (the current code set is %s): "
+                   "set LANG, for example LANG=C.UTF-8.\n",
+                   nl_langinfo(CODESET));
+      std::exit(1);
+    }
+    if (tcgetattr(0, &g_restore.saved) == 0) {
+      g_restore.haveSaved = true;
+      cc_t e = g_restore.saved.c_cc[VERASE];
+      if (e != 0 && e != _POSIX_VDISABLE) erase_ = e;
+    }
+    if (ProbeAmbiguousWidth() == 2) {
+      wideAmbiguous_ = true;
+      std::fprintf(stdout, "%ls\n", kWideAmbiguousHint);
+      std::fflush(stdout);
+    }
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+      const char* term = std::getenv("TERM");
+      std::fprintf(stderr, "Unknown terminal type \"%s\": set TERM to the terminal in use.\n",
+                   term ? term : "");
+      std::exit(1);
+    }
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    set_escdelay(25);
+    SetUpColours();
+    RegisterKeys();
+
+    g_restore.leaveLen = 0;
+    AppendCap("sgr0");
+    AppendCap("cnorm");
+    AppendCap("rmkx");
+    AppendCap("rmcup");
+    g_restore.active = 1;
+    for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+      struct sigaction sa{};
+      sa.sa_handler = OnFatalSignal;
+      sigemptyset(&sa.sa_mask);
+      sigaction(kFatalSignals[i], &sa, &g_previous[i]);
+    }
+    g_active = this;
+    static bool atExitSet = false;
+    if (!atExitSet) {
+      atExitSet = true;
+      std::atexit([] {
+        if (g_active) g_active->Shutdown();
+      });
+    }
+  }
+
+  ~TerminalPresenter() override { Shutdown(); }
+
+  void Update(ScreenModel& screen) override {
+    if (!active_) return;
+    int h = 0, w = 0;
+    getmaxyx(stdscr, h, w);
+    int need = NeededRows(screen);
+    if (w < kScreenCols || h < need) {
+      if (!requestShown_ || h != requestH_ || w != requestW_ || need != requestNeed_) {
+        ShowRequest(h, w, need);
+        requestShown_ = true;
+        requestH_ = h;
+        requestW_ = w;
+        requestNeed_ = need;
+      }
+      valid_ = false;
+      return;
+    }
+    if (!valid_) {
+      wattrset(stdscr, A_NORMAL);
+      wbkgdset(stdscr, ' ');
+      werase(stdscr);
+      clearok(stdscr, TRUE);
+      requestShown_ = false;
+      if (wideAmbiguous_ && h > kScreenRows) ShowLine(h - 1, w, kWideAmbiguousHint, A_REVERSE);
+    }
+    int rows = h < kScreenRows ? h : kScreenRows;
+    for (int r = 0; r < rows; ++r) DrawRow(r, glyphs::RenderRow(screen.cells[r], wcwidth));
+    valid_ = true;
+    int shape = !screen.cursorVisible ? 0 : screen.cursorStart <= 4 ? 2 : 1;
+    if (shape != cursorShape_) {
+      curs_set(shape);
+      cursorShape_ = shape;
+    }
+    int cr = screen.row - 1, cc = screen.col - 1;
+    wmove(stdscr, cr < h ? cr : h - 1, cc < w ? cc : w - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  std::optional<std::string> ReadKey(ScreenModel& screen, int timeoutMs) override {
+    if (!active_) throw InputEnded{};
+    Update(screen);
+    if (!queued_.empty()) return Pop();
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    int errors = 0;
+    for (;;) {
+      int wait = -1;
+      if (timeoutMs >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        wait = left > 0 ? static_cast<int>(left) : 0;
+      }
+      wtimeout(stdscr, wait);
+      wint_t ch = 0;
+      int rc = wget_wch(stdscr, &ch);
+      if (rc == ERR) {
+        if (TerminalGone() || ++errors > 1000) throw InputEnded{};
+        if (timeoutMs >= 0 && Clock::now() >= deadline) return std::nullopt;
+        continue;
+      }
+      errors = 0;
+      if (rc == KEY_CODE_YES) {
+        if (ch == KEY_RESIZE) {
+          valid_ = false;
+          Update(screen);
+          continue;
+        }
+        std::string text = KeyText(static_cast<int>(ch));
+        if (!text.empty()) return text;
+        continue;
+      }
+      if (ch == 0x1b) {
+        TakeEscape(screen);
+      } else {
+        Queue(keys::FromChar(static_cast<char32_t>(ch), erase_));
+      }
+      if (!queued_.empty()) return Pop();
+      if (timeoutMs >= 0 && Clock::now() >= deadline) return std::nullopt;
+    }
+  }
+
+  std::optional<std::string> ReadLine(ScreenModel&) override { return std::nullopt; }
+
+  void Bell() override {
+    if (active_) beep();
+  }
+
+  void Finish(ScreenModel& screen, bool printLastScreen) override {
+    if (!active_) return;
+    Shutdown();
+    if (!printLastScreen) return;
+    // The batch programs leave their last screen readable in the shell.
+    std::string text[kScreenRows];
+    int last = 0;
+    for (int r = 0; r < kScreenRows; ++r) {
+      text[r] = glyphs::RowText(glyphs::RenderRow(screen.cells[r], wcwidth));
+      if (!text[r].empty()) last = r + 1;
+    }
+    std::string out;
+    for (int r = 0; r < last; ++r) out += text[r] + "\n";
+    std::fflush(stdout);
+    WriteAll(1, out);
+  }
+
+  void Shutdown() {
+    if (!active_) return;
+    active_ = false;
+    endwin();
+    g_restore.active = 0;
+    for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+      sigaction(kFatalSignals[i], &g_previous[i], nullptr);
+    if (g_active == this) g_active = nullptr;
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+
+ private:
+  void SetUpColours() {
+    if (!has_colors() || start_color() != OK) return;
+    colours_ = true;
+    bright16_ = COLORS >= 16 && COLOR_PAIRS > 8 * 16;
+    int fgs = bright16_ ? 16 : 8;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < fgs; ++fg)
+        init_pair(static_cast<short>(1 + bg * fgs + fg), static_cast<short>(fg), static_cast<short>(bg));
+  }
+
+  // Modified keys: from terminfo's extended names where the description
+  // has them, else the xterm forms are taught to curses.
+  void RegisterKeys() {
+    for (const keys::NamedKey& k : keys::ExtendedKeyNames()) {
+      const char* s = tigetstr(k.name.c_str());
+      if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
+      int code = key_defined(s);
+      if (code > 0 && extra_.count(code) == 0) extra_[code] = keys::Ext(k.scan);
+    }
+    int next = 0x2000;
+    for (const std::string& seq : keys::KnownSequences()) {
+      if (key_defined(seq.c_str()) != 0) continue;  // curses knows it (or a longer one)
+      keys::Decoded d = keys::DecodeBytes(seq, false, erase_);
+      if (d.used != seq.size() || d.keys.texts.size() != 1) continue;
+      if (define_key(seq.c_str(), next) == OK) extra_[next++] = d.keys.texts[0];
+    }
+  }
+
+  std::string KeyText(int code) const {
+    auto it = extra_.find(code);
+    if (it != extra_.end()) return it->second;
+    return keys::FromCursesKey(code);
+  }
+
+  // An ESC that curses did not match: what arrived with it is an escape
+  // sequence curses does not know, or Alt with a key, or nothing (Esc).
+  void TakeEscape(ScreenModel& screen) {
+    std::string bytes = "\x1b";
+    std::string tailKey;
+    wint_t tailChar = 0;
+    bool resized = false;
+    for (int n = 0; n < 32; ++n) {
+      wtimeout(stdscr, 0);
+      wint_t c = 0;
+      int rc = wget_wch(stdscr, &c);
+      if (rc == ERR) break;
+      if (rc == KEY_CODE_YES) {
+        if (c == KEY_RESIZE) resized = true;
+        else tailKey = KeyText(static_cast<int>(c));
+        break;
+      }
+      if (c >= 0x80) {
+        tailChar = c;
+        break;
+      }
+      bytes.push_back(static_cast<char>(c));
+    }
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      keys::Decoded d = keys::DecodeBytes(rest, false, erase_);
+      Queue(d.keys);
+      rest.remove_prefix(d.used ? d.used : 1);
+    }
+    if (!tailKey.empty()) queued_.push_back(tailKey);
+    if (tailChar) Queue(keys::FromChar(static_cast<char32_t>(tailChar), erase_));
+    if (resized) {
+      valid_ = false;
+      Update(screen);
+    }
+  }
+
+  void Queue(const keys::Keys& k) {
+    if (k.bell) Bell();
+    for (const std::string& t : k.texts) queued_.push_back(t);
+  }
+
+  std::string Pop() {
+    std::string k = queued_.front();
+    queued_.pop_front();
+    return k;
+  }
+
+  bool TerminalGone() const {
+    pollfd p{0, POLLIN, 0};
+    if (poll(&p, 1, 0) < 0) return errno != EINTR;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+
+  static int NeededRows(const ScreenModel& s) {
+    int need = s.cursorVisible ? s.row : 1;
+    for (int r = kScreenRows; r > need; --r) {
+      for (int c = 1; c <= kScreenCols; ++c) {
+        if (s.at(r, c).ch != ' ') return r;
+      }
+    }
+    return need;
+  }
+
+  void ShowRequest(int h, int w, int need) {
+    wattrset(stdscr, A_NORMAL);
+    wbkgdset(stdscr, ' ');
+    werase(stdscr);
+    wchar_t msg[200];
+    std::swprintf(msg, sizeof msg / sizeof msg[0],
+                  L"请把终端放大到 %dx%d / Please enlarge the terminal to %dx%d (now %dx%d)",
+                  kScreenCols, need, kScreenCols, need, w, h);
+    ShowLine(0, w, msg, A_NORMAL);
+    curs_set(0);
+    cursorShape_ = 0;
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  // One line of text at terminal row r, cut to the width of the terminal.
+  void ShowLine(int r, int w, const wchar_t* text, attr_t attr) {
+    std::wstring cut;
+    int used = 0;
+    for (const wchar_t* p = text; *p; ++p) {
+      int cw = wcwidth(*p);
+      if (cw < 0) cw = 1;
+      if (used + cw > w) break;
+      cut.push_back(*p);
+      used += cw;
+    }
+    wattrset(stdscr, attr);
+    mvwaddnwstr(stdscr, r, 0, cut.c_str(), static_cast<int>(cut.size()));
+    wattrset(stdscr, A_NORMAL);
+  }
+
+  // Draws the columns of terminal row r that differ from what it shows.
+  void DrawRow(int r, const glyphs::TermRow& row) {
+    glyphs::TermRow& old = shown_[r];
+    bool changed[kScreenCols];
+    for (int c = 0; c < kScreenCols; ++c) changed[c] = !valid_ || !(row[c] == old[c]);
+    // A wide character is drawn and replaced as a whole.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int c = 0; c < kScreenCols; ++c) {
+        if (!changed[c]) continue;
+        const glyphs::TermRow* both[2] = {&row, &old};
+        for (const glyphs::TermRow* t : both) {
+          if ((*t)[c].ch == 0 && c > 0) changed[c - 1] = true;
+          if ((*t)[c].wide && c + 1 < kScreenCols) changed[c + 1] = true;
+        }
+      }
+    }
+    for (int c = 0; c < kScreenCols; ++c) {
+      if (!changed[c] || row[c].ch == 0) continue;
+      DrawCell(r, c, row[c]);
+    }
+    old = row;
+  }
+
+  void DrawCell(int r, int c, const glyphs::TermCell& cell) {
+    glyphs::TermColour tc = glyphs::MapAttr(cell.attr);
+    attr_t attr = A_NORMAL;
+    short pair = 0;
+    if (colours_) {
+      int fgs = bright16_ ? 16 : 8;
+      int fg = tc.fg + (bright16_ && tc.bright ? 8 : 0);
+      pair = static_cast<short>(1 + tc.bg * fgs + fg);
+      if (tc.bright && !bright16_) attr |= A_BOLD;
+    } else {
+      if (tc.bg != 0) attr |= A_REVERSE;
+      if (tc.bright) attr |= A_BOLD;
+    }
+    wchar_t text[2] = {cell.ch, 0};
+    cchar_t cc;
+    setcchar(&cc, text, attr, pair, nullptr);
+    mvwadd_wch(stdscr, r, c, &cc);
+  }
+
+  SCREEN* screen_ = nullptr;
+  bool active_ = true;
+  bool colours_ = false, bright16_ = false;
+  bool wideAmbiguous_ = false;
+  int erase_ = 127;
+  glyphs::TermRow shown_[kScreenRows];
+  bool valid_ = false;
+  bool requestShown_ = false;
+  int requestH_ = 0, requestW_ = 0, requestNeed_ = 0;
+  int cursorShape_ = -1;
+  std::map<int, std::string> extra_;  // key codes registered at run time
+  std::deque<std::string> queued_;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeTerminalPresenter(bool printLastScreenAtEnd) {
+  return std::make_unique<TerminalPresenter>(printLastScreenAtEnd);
+}
+
+}  // namespace common

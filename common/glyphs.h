@@ -1,0 +1,41 @@
+// How one row of the screen model is drawn on a Unicode terminal: which
+// character stands in each terminal column, and in which colour. GB2312
+// pairs are decoded as GB18030 here and nowhere else on the way out.
+#pragma once
+#include <array>
+#include <string>
+
+#include "common/console.h"
+
+namespace common::glyphs {
+
+struct TermCell {
+  wchar_t ch = L' ';  // 0 in the right column of a wide character
+  bool wide = false;  // ch covers this column and the next
+  unsigned char attr = 0x07;  // DOS attribute of the column
+  bool operator==(const TermCell&) const = default;
+};
+
+using TermRow = std::array<TermCell, kScreenCols>;
+
+// Terminal width of a character, as wcwidth gives it in a UTF-8 locale.
+using WidthFn = int (*)(wchar_t);
+
+// Marks drawn for bytes that do not decode.
+constexpr wchar_t kWideMark = 0x3013;    // 〓
+constexpr wchar_t kNarrowMark = 0xFFFD;  // �
+
+TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width);
+
+// The row as UTF-8 text, right columns of wide characters left out,
+// trailing blanks trimmed.
+std::string RowText(const TermRow& row);
+
+// A DOS attribute in the terminal's eight colours (curses numbering).
+struct TermColour {
+  int fg, bg;   // 0-7: COLOR_BLACK ... COLOR_WHITE
+  bool bright;  // foreground 8-15
+};
+TermColour MapAttr(unsigned char attr);
+
+}  // namespace common::glyphs
