@@ -1,5 +1,6 @@
 #include "common/number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -113,9 +114,8 @@ class NumberScanner {
   // 10^exponent. from_chars is used because it ignores the locale.
   static double Convert(const std::string& digits, int int_digits,
                         long exponent) {
-    std::string text = digits;
-    text.insert(static_cast<size_t>(int_digits), ".");
-    text += 'e';
+    size_t cut = std::min(static_cast<size_t>(int_digits), digits.size());
+    std::string text = digits.substr(0, cut) + "." + digits.substr(cut) + "e";
     text += std::to_string(exponent);
     double value = 0;
     auto result =
