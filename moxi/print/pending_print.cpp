@@ -1,9 +1,1 @@
-// commands not built yet; each moves to its own file when it is built
-#include "moxi/commands.h"
-
-namespace moxi {
-
-void CmdPrintFromCursor() {}
-void CmdPrintBlock() {}
-
-}  // namespace moxi
+// Every printing command now has a file of its own.

@@ -1,0 +1,45 @@
+// Ctrl+P and Ctrl+T: the print dialog, then the job.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "common/linetypes.h"
+#include "moxi/commands.h"
+#include "moxi/core/screen.h"
+#include "moxi/core/state.h"
+#include "moxi/print/print_dialog.h"
+#include "moxi/print/print_job.h"
+
+namespace moxi {
+
+namespace {
+
+void PrintLines(int first, int last, bool cellInsertion, const char* title) {
+  CursorMark mark = MarkCursor();
+  print::CellInsertion cells;
+  cells.on = cellInsertion;
+  // Cells come from the cursor's row as it is when the job starts.
+  cells.cursorLine = Line(std::clamp(CursorLine(), 1, kMaxLines));
+  cells.verticalLine = common::RoleChar(E().lineType, common::kVertical);
+
+  std::optional<print::PrintRequest> request = print::AskPrintRequest(common::Gb(title));
+  if (request) {
+    std::vector<Bytes> lines;
+    for (int n = std::max(first, 1); n <= std::min(last, E().lineCount); ++n)
+      lines.push_back(Line(n));
+    print::RunPrintJob(*request, lines, cells);
+  }
+  RedrawScreenAt(mark);
+}
+
+}  // namespace
+
+void CmdPrintFromCursor() { PrintLines(CursorLine(), E().lineCount, false, "从当前行开始打印"); }
+
+void CmdPrintBlock() {
+  const Editor& e = E();
+  if (e.blockFirst < 1 || e.blockCount < 1) return;
+  PrintLines(e.blockFirst, e.blockFirst + e.blockCount - 1, true, "打印所定义的行块");
+}
+
+}  // namespace moxi

@@ -1,0 +1,76 @@
+#include "moxi/print/print_job.h"
+
+#include <memory>
+#include <string>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "moxi/core/keys.h"
+#include "moxi/core/screen.h"
+#include "moxi/core/state.h"
+#include "moxi/print/pagination.h"
+
+namespace moxi::print {
+
+using common::Bytes;
+using common::Gb;
+
+namespace {
+
+Layout CurrentLayout() {
+  const Editor& e = E();
+  Layout layout;
+  layout.leftMargin = e.leftMargin;
+  layout.pageLength = e.pageLength;
+  layout.pageGap = e.pageGap;
+  layout.pageNumberColumn = e.pageNumberColumn;
+  return layout;
+}
+
+// A printer can take minutes: the status row tells which page is going out.
+void ShowProgress(size_t page, size_t pages) {
+  CursorMark mark = MarkCursor();
+  StatusColours();
+  PutCursor(StatusRow(), 1);
+  common::Print(Gb("正在打印第 ") + std::to_string(page) + Gb(" 页 (共 ") + std::to_string(pages) +
+                Gb(" 页)") + "  ");
+  NormalColours();
+  PutCursor(mark.row, mark.col);
+  common::Refresh();
+}
+
+// Everything sent so far goes to the printer; true to go on with the next page.
+bool PageBreakPause(common::OutputStream& out) {
+  out.Reopen();
+  common::PrintLine(Gb("请你注意换纸分页....."));
+  common::PrintLine(Gb("Q-----中止打印,   C-----继续...."));
+  for (;;) {
+    std::string key = WaitEditorKey();
+    if (common::AnswerIs(key, 'Q')) return false;
+    if (common::AnswerIs(key, 'C')) return true;
+  }
+}
+
+}  // namespace
+
+void RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& lines,
+                 const CellInsertion& cells) {
+  const Layout layout = CurrentLayout();
+  const Bytes& codes = E().printerCodes;
+  std::vector<Page> pages = request.mode == '1'
+                                ? FixedPages(lines, layout, request.firstPageNumber)
+                                : MarkedPages(lines);
+  std::unique_ptr<common::OutputStream> out = common::OpenOutput(request.destination);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    ShowProgress(p + 1, pages.size());
+    for (const PageLine& line : pages[p].lines) {
+      PollF1();
+      out->Write(SentBytes(line, layout.leftMargin, codes, cells));
+    }
+    for (int i = 0; i < pages[p].gapLines; ++i) out->Write("\r\n");
+    if (pages[p].pauseAfter && out->IsDevice() && !PageBreakPause(*out)) break;
+  }
+  out->Close();
+}
+
+}  // namespace moxi::print

@@ -1,0 +1,17 @@
+// A print job: the chosen lines cut into pages and sent to the printer
+// device or a file, with the page-break pause on a printer.
+#pragma once
+#include <vector>
+
+#include "common/text.h"
+#include "moxi/print/line_output.h"
+#include "moxi/print/print_dialog.h"
+
+namespace moxi::print {
+
+// Sends lines with the layout values of the editor state. F1 interrupts
+// (common::F1Interrupt); a device or file failure is a common::FileError.
+void RunPrintJob(const PrintRequest& request, const std::vector<common::Bytes>& lines,
+                 const CellInsertion& cells);
+
+}  // namespace moxi::print

@@ -1,0 +1,280 @@
+// Ctrl+P and Ctrl+T through the editor: the dialog on the scripted screen
+// and the bytes that reach the file or the printer device.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "common/linetypes.h"
+#include "common/scripted.h"
+#include "common/text.h"
+#include "moxi/core/state.h"
+#include "moxi/core/test_entry.h"
+#include "tests/harness/scratch.h"
+
+using common::Gb;
+using moxi::test::Outcome;
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+namespace {
+
+constexpr char kCtrlP[] = "\x10";
+constexpr char kCtrlT[] = "\x14";
+
+// Sets an environment variable for one test and restores it after.
+class EnvSetting {
+ public:
+  EnvSetting(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvSetting() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string Lines(int from, int to) {
+  std::string out;
+  for (int i = from; i <= to; ++i) out += "line " + std::to_string(i) + "\r\n";
+  return out;
+}
+
+std::string Empty(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "\r\n";
+  return out;
+}
+
+std::string PageNumber(int blanks, int n) {
+  return std::string(blanks, ' ') + "-- " + std::to_string(n) + " --\r\n";
+}
+
+// True when some screen row shows the text (UTF-8).
+bool ScreenShows(const std::string& text) {
+  for (int r = 1; r <= common::kScreenRows; ++r)
+    if (common::scripted::RowText(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+class PrintCommand : public ::testing::Test {
+ protected:
+  // PRN and LPT names must never reach a real spooler from a test.
+  PrintCommand() : prn_("MOXI_PRN", dir_ / "prn.out"), lpt1_("MOXI_LPT1", dir_ / "lpt1.out") {}
+
+  void Start(int lines) {
+    WriteFile(dir_ / "doc.txt", Lines(1, lines));
+    ASSERT_EQ(moxi::test::StartForTest("doc.txt"), Outcome::Idle);
+  }
+  void StartWith(const std::string& content) {
+    WriteFile(dir_ / "doc.txt", content);
+    ASSERT_EQ(moxi::test::StartForTest("doc.txt"), Outcome::Idle);
+  }
+  Outcome Run(const std::string& keys) {
+    moxi::test::Queue(keys);
+    return moxi::test::RunUntilIdle();
+  }
+
+  ScratchDir dir_;
+  EnvSetting prn_, lpt1_;
+};
+
+}  // namespace
+
+TEST_F(PrintCommand, DialogQuestionsAndDefaults) {
+  Start(3);
+  // Mode 1, every answer empty: the values stay; no page numbers; quit.
+  moxi::test::Queue(std::string(kCtrlP) + "1\r\r\r\r");
+  moxi::test::RunUntilIdle();  // waits at the destination menu with nothing queued
+  EXPECT_EQ(common::scripted::RowText(1), "从当前行开始打印-----请接通打印机...");
+  EXPECT_EQ(common::scripted::RowText(2), "1-----定页长打印");
+  EXPECT_EQ(common::scripted::RowText(3), "2-----普通打印(按文中 ^^ 分页)");
+  EXPECT_EQ(common::scripted::RowText(4), "其它键------返回");
+  EXPECT_EQ(common::scripted::RowText(5), "左边空白 = 1 ?");
+  EXPECT_EQ(common::scripted::RowText(6), "页长 = 58 ?");
+  EXPECT_EQ(common::scripted::RowText(7), "页间空白 = 1 （输入 1 表示页间暂停）?");
+  EXPECT_EQ(common::scripted::RowText(8), "起始页号 :（回车键表示不要页号）?");
+  EXPECT_EQ(common::scripted::RowText(9), "Q----退出    F----打印到文件   其它键输出到打印机");
+}
+
+TEST_F(PrintCommand, LeavingTheDialogRedrawsAndKeepsTheCursor) {
+  Start(5);
+  moxi::test::PressScan(80);  // cursor to line 2, column 1
+  for (const std::string& keys : {std::string(kCtrlP) + "x", std::string(kCtrlP) + "2\rq"}) {
+    EXPECT_EQ(Run(keys), Outcome::Idle);
+    EXPECT_EQ(common::scripted::RowText(1), "line 1");
+    EXPECT_EQ(common::scripted::RowText(2), "line 2");
+    EXPECT_EQ(common::CursorRow(), 2);
+    EXPECT_EQ(common::CursorCol(), 1);
+  }
+  EXPECT_FALSE(common::FileLength("prn.out"));
+}
+
+TEST_F(PrintCommand, FixedPagesWithNumbersToAFile) {
+  Start(100);
+  // Margin 3, page length 58, gap 1 (to a file: no pause), numbers from 1 at column 10.
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1" + "3\r" + "58\r" + "\r" + "1\r" + "10\r" + "F" + "out.prn\r"),
+            Outcome::Idle);
+  auto margin = [](int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) out += "  line " + std::to_string(i) + "\r\n";
+    return out;
+  };
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), margin(1, 58) + "\r\n" + PageNumber(12, 1) + margin(59, 100) +
+                                            Empty(16) + "\r\n" + PageNumber(12, 2));
+  EXPECT_FALSE(ScreenShows("请你注意换纸分页....."));
+  EXPECT_EQ(moxi::E().leftMargin, 3);
+  EXPECT_EQ(moxi::E().pageNumberColumn, 10);
+}
+
+TEST_F(PrintCommand, FixedPagesWithGapLines) {
+  Start(100);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1\r\r3\r\rFout.prn\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), Lines(1, 58) + Empty(3) + Lines(59, 100));
+}
+
+TEST_F(PrintCommand, FewerLinesThanAPageFromTheCursorLine) {
+  Start(5);
+  moxi::test::PressScan(80);
+  moxi::test::PressScan(80);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1\r\r\r\rFout.prn\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), Lines(3, 5));
+  EXPECT_EQ(common::CursorRow(), 3);
+}
+
+TEST_F(PrintCommand, PageLengthAnswers) {
+  Start(3);
+  Run(std::string(kCtrlP) + "1\r200\r\r\rq");
+  EXPECT_EQ(moxi::E().pageLength, 1);
+  Run(std::string(kCtrlP) + "1\r30\r\r\rq");
+  Run(std::string(kCtrlP) + "1\r3\r\r\rq");
+  EXPECT_EQ(moxi::E().pageLength, 30);
+  // The value is kept for the next job and shown as the current one.
+  moxi::test::Queue(std::string(kCtrlP) + "1\r");
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(common::scripted::RowText(6), "页长 = 30 ?");
+}
+
+TEST_F(PrintCommand, PageMarksEndPages) {
+  StartWith("one\r\ntwo^^\r\nthree^^x^^\r\nfour^^\r\n");
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFout.prn\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), "one\r\ntwo\r\nthreex^\r\nfour\r\n");
+}
+
+TEST_F(PrintCommand, PageMarksOnAPrinterPauseExceptAfterTheLastLine) {
+  StartWith("one^^\r\ntwo^^\r\n");
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rPC"), Outcome::Idle);  // one pause, answered C
+  EXPECT_EQ(ReadFile(dir_ / "prn.out"), "one\r\ntwo\r\n");
+}
+
+TEST_F(PrintCommand, OverwriteQuestion) {
+  Start(2);
+  WriteFile(dir_ / "SHORT", "ab");
+  WriteFile(dir_ / "LONG", "abcd");
+  // A 2-byte file is overwritten without asking.
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFshort\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "SHORT"), Lines(1, 2));
+  // A longer one is asked about; "n" goes back to the menu, which then quits.
+  moxi::test::Queue(std::string(kCtrlP) + "2\rFlong\r");
+  moxi::test::RunUntilIdle();
+  EXPECT_TRUE(ScreenShows("重写吗?"));
+  EXPECT_EQ(Run("nq"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "LONG"), "abcd");
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFlong\ry"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "LONG"), Lines(1, 2));
+  // An empty name goes back to the menu too.
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rF\rQ"), Outcome::Idle);
+}
+
+TEST_F(PrintCommand, LowerCaseLptNameIsAPrinterDevice) {
+  Start(2);
+  WriteFile(dir_ / "LPT1", "a file that is no printer");
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFlpt1\r"), Outcome::Idle);
+  EXPECT_FALSE(ScreenShows("重写吗?"));
+  EXPECT_EQ(ReadFile(dir_ / "lpt1.out"), Lines(1, 2));
+  EXPECT_EQ(ReadFile(dir_ / "LPT1"), "a file that is no printer");
+}
+
+TEST_F(PrintCommand, PauseBetweenPagesOnAPrinter) {
+  Start(10);
+  // Page length 6, gap 1, to PRN: the job stops at the pause.
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1\r6\r\r\rP"), Outcome::InputEnded);
+  EXPECT_TRUE(ScreenShows("请你注意换纸分页....."));
+  EXPECT_TRUE(ScreenShows("Q-----中止打印,   C-----继续...."));
+  EXPECT_TRUE(ScreenShows("正在打印第 1 页 (共 2 页)"));
+  // Page 1 has reached the device before the pause.
+  EXPECT_EQ(ReadFile(dir_ / "prn.out"), Lines(1, 6));
+}
+
+TEST_F(PrintCommand, PauseAnswers) {
+  Start(10);
+  moxi::test::PressScan(80);
+  // Keys other than C and Q are ignored; C goes on.
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1\r6\r\r\rPxc"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "prn.out"), Lines(2, 10));
+  // Q ends the job after the first page; screen and cursor are as before.
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1\r\r\r\rPQ"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "prn.out"), Lines(2, 10) + Lines(2, 7));
+  EXPECT_EQ(common::scripted::RowText(1), "line 1");
+  EXPECT_EQ(common::CursorRow(), 2);
+  EXPECT_EQ(moxi::E().lineCount, 10);
+}
+
+TEST_F(PrintCommand, BlockWithCellInsertion) {
+  const std::string v = common::RoleChar(common::LoadLineType(3), common::kVertical);
+  const std::string form = "Name ^1    Sum ^2   ^B\r\n";
+  const std::string row = v + Gb("张三") + v + "12" + v + "\r\n";
+  StartWith(form + form + row);
+  moxi::E().blockFirst = 1;
+  moxi::E().blockCount = 2;
+  moxi::test::PressScan(80);
+  moxi::test::PressScan(80);  // cursor on the table row
+  EXPECT_EQ(Run(std::string(kCtrlT) + "2\r\r"), Outcome::Idle);  // mode 2, margin kept, to PRN
+  const std::string printed = "Name " + Gb("张三") + "  Sum 12  \x1bIB\r\n";
+  EXPECT_EQ(ReadFile(dir_ / "prn.out"), printed + printed);
+}
+
+TEST_F(PrintCommand, BlockTitleAndNoBlock) {
+  Start(3);
+  EXPECT_EQ(Run(kCtrlT), Outcome::Idle);  // no block: nothing happens
+  EXPECT_EQ(common::scripted::RowText(1), "line 1");
+  moxi::E().blockFirst = 2;
+  moxi::E().blockCount = 1;
+  moxi::test::Queue(kCtrlT);
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(common::scripted::RowText(1), "打印所定义的行块-----请接通打印机...");
+}
+
+TEST_F(PrintCommand, F1InterruptsTheJob) {
+  Start(3);
+  moxi::test::Queue(std::string(kCtrlP) + "2\rFout.prn\r");
+  moxi::test::QueueScan(59);
+  EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Ended);
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), "");
+}
+
+TEST_F(PrintCommand, MissingSpoolerIsRecovered) {
+  unsetenv("MOXI_PRN");
+  unsetenv("MOXI_LPT1");
+  EnvSetting path("PATH", dir_ / "no-spooler-here");
+  Start(30);
+  moxi::test::PressScan(81);  // a window down
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
+  // Back at the top of the document, redrawn.
+  EXPECT_EQ(common::scripted::RowText(1), "line 1");
+  EXPECT_EQ(common::CursorRow(), 1);
+  EXPECT_EQ(common::CursorCol(), 1);
+  EXPECT_EQ(moxi::E().lineCount, 30);
+}
