@@ -1,0 +1,183 @@
+#include "common/keys.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "common/text.h"
+
+using common::keys::DecodeBytes;
+using common::keys::Ext;
+
+namespace {
+
+struct SequenceCase {
+  const char* what;
+  std::string bytes;
+  std::string key;
+};
+
+TEST(Keys, EscapeSequencesGiveDosKeyTexts) {
+  const SequenceCase cases[] = {
+      {"F1 (vt100)", "\x1bOP", Ext(59)},
+      {"F1 (vt220)", "\x1b[11~", Ext(59)},
+      {"F1 (Linux console)", "\x1b[[A", Ext(59)},
+      {"F4", "\x1bOS", Ext(62)},
+      {"F5", "\x1b[15~", Ext(63)},
+      {"F6", "\x1b[17~", Ext(64)},
+      {"F10", "\x1b[21~", Ext(68)},
+      {"Shift+F1 (xterm)", "\x1b[1;2P", Ext(84)},
+      {"Shift+F4 (xterm)", "\x1b[1;2S", Ext(87)},
+      {"Shift+F5 (xterm)", "\x1b[15;2~", Ext(88)},
+      {"Shift+F10 (xterm)", "\x1b[21;2~", Ext(93)},
+      {"Alt+1 stands for F1", "\x1b" "1", Ext(59)},
+      {"Alt+9 stands for F9", "\x1b" "9", Ext(67)},
+      {"Alt+0 stands for F10", "\x1b" "0", Ext(68)},
+      {"Home", "\x1b[H", Ext(71)},
+      {"Home (vt220)", "\x1b[1~", Ext(71)},
+      {"Up", "\x1b[A", Ext(72)},
+      {"Up (application mode)", "\x1bOA", Ext(72)},
+      {"PgUp", "\x1b[5~", Ext(73)},
+      {"Left", "\x1b[D", Ext(75)},
+      {"Right", "\x1b[C", Ext(77)},
+      {"End", "\x1b[F", Ext(79)},
+      {"End (vt220)", "\x1b[4~", Ext(79)},
+      {"Down", "\x1b[B", Ext(80)},
+      {"PgDn", "\x1b[6~", Ext(81)},
+      {"Ins", "\x1b[2~", Ext(82)},
+      {"Del", "\x1b[3~", Ext(83)},
+      {"Shift+Up is Up", "\x1b[1;2A", Ext(72)},
+      {"Shift+Tab", "\x1b[Z", Ext(15)},
+      {"Ctrl+Left", "\x1b[1;5D", Ext(115)},
+      {"Ctrl+Right", "\x1b[1;5C", Ext(116)},
+      {"Ctrl+End", "\x1b[1;5F", Ext(117)},
+      {"Ctrl+PgDn", "\x1b[6;5~", Ext(118)},
+      {"Ctrl+Home", "\x1b[1;5H", Ext(119)},
+      {"Ctrl+PgUp", "\x1b[5;5~", Ext(132)},
+      {"Ctrl+Up", "\x1b[1;5A", Ext(141)},
+      {"Ctrl+Down", "\x1b[1;5B", Ext(145)},
+      {"Ctrl+Ins", "\x1b[2;5~", Ext(146)},
+      {"Ctrl+Shift+Left counts as Ctrl", "\x1b[1;6D", Ext(115)},
+      {"Ctrl+Left (rxvt)", "\x1bOd", Ext(115)},
+      {"Ctrl+Ins (rxvt)", "\x1b[2^", Ext(146)},
+  };
+  for (const SequenceCase& c : cases) {
+    auto d = DecodeBytes(c.bytes, true);
+    ASSERT_FALSE(d.needMore) << c.what;
+    EXPECT_EQ(d.used, c.bytes.size()) << c.what;
+    ASSERT_EQ(d.keys.texts.size(), 1u) << c.what;
+    EXPECT_EQ(d.keys.texts[0], c.key) << c.what;
+    EXPECT_FALSE(d.keys.bell) << c.what;
+  }
+}
+
+TEST(Keys, SingleBytesAndTheEraseCharacter) {
+  struct Case {
+    const char* what;
+    int byte, erase;
+    std::string key;
+  } cases[] = {
+      {"printable", 'a', 127, "a"},
+      {"Tab", 9, 127, "\t"},
+      {"Ctrl+A", 1, 127, "\x01"},
+      {"Ctrl+S", 19, 127, "\x13"},
+      {"Ctrl+Z", 26, 127, "\x1a"},
+      {"Enter", 13, 127, "\r"},
+      {"Ctrl+J", 10, 127, "\n"},
+      {"erase 127 is Backspace", 127, 127, "\x08"},
+      {"the other of 8 and 127 is Ctrl+Backspace", 8, 127, "\x7f"},
+      {"erase 8 is Backspace", 8, 8, "\x08"},
+      {"then 127 is Ctrl+Backspace", 127, 8, "\x7f"},
+      {"Ctrl+@", 0, 127, Ext(3)},
+  };
+  for (const Case& c : cases) {
+    std::string b(1, static_cast<char>(c.byte));
+    auto d = DecodeBytes(b, true, c.erase);
+    ASSERT_EQ(d.keys.texts.size(), 1u) << c.what;
+    EXPECT_EQ(d.keys.texts[0], c.key) << c.what;
+    EXPECT_EQ(d.used, 1u) << c.what;
+  }
+}
+
+TEST(Keys, ChineseCharactersGiveTheirTwoGb2312Bytes) {
+  auto d = DecodeBytes("中x", true);
+  EXPECT_EQ(d.used, 3u);
+  ASSERT_EQ(d.keys.texts.size(), 2u);
+  EXPECT_EQ(d.keys.texts[0], "\xD6");
+  EXPECT_EQ(d.keys.texts[1], "\xD0");
+  EXPECT_FALSE(d.keys.bell);
+
+  auto punct = DecodeBytes("，", true);  // full-width comma, A3AC
+  ASSERT_EQ(punct.keys.texts.size(), 2u);
+  EXPECT_EQ(punct.keys.texts[0] + punct.keys.texts[1], "\xA3\xAC");
+
+  // U+4E02 is in GBK only, the euro sign in neither: nothing but the bell.
+  for (std::string lacking : {"丂", "€"}) {
+    auto none = DecodeBytes(lacking, true);
+    EXPECT_TRUE(none.keys.texts.empty()) << lacking;
+    EXPECT_TRUE(none.keys.bell) << lacking;
+    EXPECT_EQ(none.used, lacking.size()) << lacking;
+  }
+}
+
+TEST(Keys, IncompleteInputWaitsOrStandsAlone) {
+  // A lone ESC is Esc only once no more bytes follow it.
+  EXPECT_TRUE(DecodeBytes("\x1b", true).needMore);
+  auto esc = DecodeBytes("\x1b", false);
+  ASSERT_EQ(esc.keys.texts.size(), 1u);
+  EXPECT_EQ(esc.keys.texts[0], "\x1b");
+  EXPECT_TRUE(DecodeBytes("\x1b[1;5", true).needMore);
+  EXPECT_TRUE(DecodeBytes("\xE4\xB8", true).needMore);
+
+  // ESC before an ordinary key is Esc, and the key follows on its own.
+  auto escX = DecodeBytes("\x1bx", true);
+  EXPECT_EQ(escX.used, 1u);
+  EXPECT_EQ(escX.keys.texts[0], "\x1b");
+
+  // An unknown sequence is swallowed whole; a broken byte rings the bell.
+  auto unknown = DecodeBytes("\x1b[99~a", true);
+  EXPECT_EQ(unknown.used, 5u);
+  EXPECT_TRUE(unknown.keys.texts.empty());
+  for (std::string broken : {"\xFF", "\xE4\xB8", "\xC0\x80"}) {
+    auto d = DecodeBytes(broken, false);
+    EXPECT_EQ(d.used, 1u);
+    EXPECT_TRUE(d.keys.texts.empty());
+    EXPECT_TRUE(d.keys.bell);
+  }
+}
+
+TEST(Keys, CursesKeyCodes) {
+  struct Case {
+    int code;
+    std::string key;
+  } cases[] = {
+      {KEY_F(1), Ext(59)},   {KEY_F(10), Ext(68)},   {KEY_F(13), Ext(84)}, {KEY_F(22), Ext(93)},
+      {KEY_HOME, Ext(71)},   {KEY_UP, Ext(72)},      {KEY_PPAGE, Ext(73)}, {KEY_LEFT, Ext(75)},
+      {KEY_RIGHT, Ext(77)},  {KEY_END, Ext(79)},     {KEY_DOWN, Ext(80)},  {KEY_NPAGE, Ext(81)},
+      {KEY_IC, Ext(82)},     {KEY_DC, Ext(83)},      {KEY_BTAB, Ext(15)},  {KEY_BACKSPACE, "\x08"},
+      {KEY_ENTER, "\r"},     {KEY_MOUSE, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(common::keys::FromCursesKey(c.code), c.key) << c.code;
+}
+
+TEST(Keys, TerminfoNamesOfTheModifiedKeys) {
+  std::map<std::string, int> want = {{"kLFT5", 115}, {"kRIT5", 116}, {"kEND5", 117},
+                                     {"kNXT5", 118}, {"kHOM5", 119}, {"kPRV5", 132},
+                                     {"kUP5", 141},  {"kDN5", 145},  {"kIC5", 146}};
+  std::map<std::string, int> got;
+  for (const auto& k : common::keys::ExtendedKeyNames()) got[k.name] = k.scan;
+  for (const auto& [name, scan] : want) EXPECT_EQ(got[name], scan) << name;
+}
+
+TEST(Keys, EveryRegisteredSequenceIsOneWholeKey) {
+  // What the terminal presenter teaches curses must decode back whole.
+  for (const std::string& seq : common::keys::KnownSequences()) {
+    auto d = DecodeBytes(seq, true);
+    EXPECT_EQ(d.used, seq.size()) << seq.substr(1);
+    ASSERT_EQ(d.keys.texts.size(), 1u) << seq.substr(1);
+    EXPECT_EQ(d.keys.texts[0][0], '\0') << seq.substr(1);
+  }
+}
+
+}  // namespace
