@@ -1,0 +1,37 @@
+// The document file: loading into the line table, saving, ending.
+#pragma once
+#include <string>
+
+#include "moxi/core/state.h"
+
+namespace moxi {
+
+// Thrown by LoadDocument when the named file cannot be opened; the main
+// loop ends the program on it.
+struct CannotOpen {
+  std::string name;
+};
+
+// Reads E().fileName into the line table (the view and the block are
+// reset, the screen shows the first rows as they are read). An empty name
+// ends the program. Throws CannotOpen when the file cannot be opened.
+void LoadDocument();
+// Writes the line table to the file (E().fileName when name is empty),
+// or deletes the file when the document is empty; nothing when the
+// modified flag is clear. The old file stays until the new one is
+// complete; on a failure (common::FileError) the flag stays set.
+void SaveDocument(const std::string& name = "");
+// True when the document holds nothing worth a file.
+bool DocumentIsEmpty();
+// The modes, mode texts, deleted-line buffer and cursor after a load, and
+// the status line (start-up and Shift+F2).
+void AfterLoad();
+// Clears the screen and ends the program (throws common::ProgramExit).
+[[noreturn]] void EndProgram();
+// Ends the program, reporting that the file cannot be opened (status 1).
+[[noreturn]] void EndCannotOpen(const std::string& name);
+// The one-line notice that EndProgram leaves after the screen is gone
+// (empty when there is none); main prints it.
+const std::string& EndNotice();
+
+}  // namespace moxi

@@ -1,0 +1,35 @@
+// Keys for the editor's commands: the console's keys, with the F1 trap
+// and the keys that a command took from the keyboard ahead of their time.
+// Commands read keys only through these (dialogues that read a typed line
+// use common::InputLine).
+#pragma once
+#include <string>
+
+namespace moxi {
+
+constexpr int kScanF1 = 59;
+
+// True for the key text "\0" + scan.
+bool IsScan(const std::string& key, int scan);
+bool IsExtended(const std::string& key);
+int ScanOf(const std::string& key);  // 0 for a single byte
+
+// Next key, waiting at most waitMs; empty when none came. While the F1
+// trap is armed, F1 throws common::F1Interrupt.
+std::string PollEditorKey(int waitMs = 0);
+// Next key, waiting as long as it takes (common::InputEnded at the end of
+// the input). F1 as above.
+std::string WaitEditorKey();
+// Long commands call this between steps: F1 throws common::F1Interrupt
+// while the trap is armed; any other key is kept for later.
+void PollF1();
+// Arms and disarms the F1 trap (the main loop does this around commands).
+void ArmF1(bool armed);
+// Left, Right, Backspace and Del: up to two further presses of the same
+// key waiting in the keyboard are dropped, so that a held-down key stops
+// when it is released; a different key is kept.
+void DropRepeats(const std::string& key);
+// True when no key is queued and the scripted console has run dry (tests).
+bool KeysIdle();
+
+}  // namespace moxi

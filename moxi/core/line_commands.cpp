@@ -1,0 +1,130 @@
+// Commands on the cursor line and the jumps to the ends of the window and
+// of the document.
+#include <algorithm>
+
+#include "moxi/commands.h"
+#include "moxi/core/editing.h"
+#include "moxi/core/lines.h"
+#include "moxi/core/screen.h"
+
+namespace moxi {
+
+namespace {
+
+int Len(const Bytes& b) { return static_cast<int>(b.size()); }
+
+// One column left when the cursor stands on the second byte of a character.
+void LeftToBoundary() {
+  if (HighByteRun(CursorLine(), CursorPos()) % 2 == 0) PutCursor(CursorRow(), CursorCol() - 1);
+}
+
+int JumpColumn() { return E().horizOffset > 0 ? 3 : 1; }
+
+void JumpToLine(int target) {
+  int pos = CursorPos();
+  if (HighByteRun(target, pos) % 2 == 0) --pos;
+  GotoPosition(target, pos);
+}
+
+}  // namespace
+
+void CmdDeleteToEnd() {
+  SetModified();
+  Bytes& line = Line(CursorLine());
+  const int pos = CursorPos();
+  BlankColumns(CursorCol(), kTextColumns);
+  if (Len(line) >= pos) line.resize(pos - 1);
+}
+
+void CmdBlankToCursor() {
+  SetModified();
+  Bytes& line = Line(CursorLine());
+  const int pos = CursorPos();
+  BlankColumns(1, CursorCol() - 1);
+  if (Len(line) >= pos - 1)
+    line.replace(0, pos - 1, Bytes(pos - 1, ' '));
+  else
+    line = Bytes(pos - 1, ' ');
+}
+
+void CmdDeleteToCursor() {
+  Editor& e = E();
+  SetModified();
+  const int n = CursorLine(), pos = CursorPos();
+  Bytes& line = Line(n);
+  line = Len(line) >= pos ? line.substr(pos - 1) : Bytes();
+  PutCursor(CursorRow(), 1);
+  if (e.horizOffset > 0) {
+    e.horizOffset = 0;
+    RedrawScreen();
+  } else {
+    RedrawLine(n);
+  }
+}
+
+void CmdDeleteLine() {
+  Editor& e = E();
+  SetModified();
+  const int n = CursorLine(), row = CursorRow(), col = CursorCol();
+  const int rows = e.displayRows;
+  e.deletedLine = Line(n);
+  if (e.lineCount == 1) {
+    Line(1).clear();
+    PutCursor(row, 1);
+    RedrawLine(1);
+    return;
+  }
+  const bool wasLast = n >= e.lineCount;
+  DeleteLines(n, 1);
+  if (row == 1 && wasLast) {
+    // Nothing of the document is left in the window.
+    e.topOffset = std::max(0, e.topOffset - rows);
+    PutCursor(e.lineCount - e.topOffset, col);
+    LeftToBoundary();
+    RedrawScreen();
+    return;
+  }
+  if (wasLast && e.topOffset > 0 && row != rows) {
+    --e.topOffset;
+    ScrollWindow(kScrollDown, 1, 1, row);
+    DrawWindowRow(1);
+    PutCursor(row, col);
+  } else {
+    if (row < rows) ScrollWindow(kScrollUp, 1, row, rows);
+    DrawWindowRow(rows);
+    PutCursor(wasLast ? row - 1 : row, col);
+  }
+  LeftToBoundary();
+}
+
+void CmdRestoreLine() {
+  Editor& e = E();
+  if (!RoomForLines(1)) return;
+  SetModified();
+  const int n = CursorLine(), col = CursorCol(), rows = e.displayRows;
+  int row = CursorRow();
+  InsertLines(n, 1);
+  Line(n) = e.deletedLine;
+  if (row < rows) {
+    ScrollWindow(kScrollDown, 1, row, rows);
+  } else {
+    ScrollWindow(kScrollUp, 1, 1, rows - 1);
+    --row;
+    ++e.topOffset;
+  }
+  PutCursor(row, col);
+  RedrawLine(n);
+  PutCursor(row + 1, col);
+}
+
+void CmdWindowTop() { PutCursor(1, JumpColumn()); }
+
+void CmdWindowBottom() {
+  const Editor& e = E();
+  PutCursor(std::min(e.displayRows, e.lineCount - e.topOffset), JumpColumn());
+}
+
+void CmdDocumentStart() { JumpToLine(1); }
+void CmdDocumentEnd() { JumpToLine(E().lineCount); }
+
+}  // namespace moxi

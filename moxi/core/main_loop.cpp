@@ -1,0 +1,111 @@
+#include "moxi/core/main_loop.h"
+
+#include "common/console.h"
+#include "common/failures.h"
+#include "moxi/commands.h"
+#include "moxi/core/document.h"
+#include "moxi/core/keys.h"
+#include "moxi/core/lines.h"
+#include "moxi/core/screen.h"
+
+namespace moxi {
+
+namespace {
+
+constexpr int kIdleWaitMs = 50;  // a timed wait: no processor burnt while idle
+
+// Waits for a key; while none comes, one trailing blank of the cursor line
+// goes per poll. Empty when the scripted console ran dry.
+std::string WaitTrimming() {
+  for (;;) {
+    Bytes& line = Line(CursorLine());
+    bool trimmed = false;
+    if (!line.empty() && line.back() == ' ') {
+      line.pop_back();
+      trimmed = true;
+    }
+    std::string key = PollEditorKey(trimmed ? 0 : kIdleWaitMs);
+    if (!key.empty()) return key;
+    if (!trimmed && KeysIdle()) return std::string();
+  }
+}
+
+void DropEmptyLastLine() {
+  Editor& e = E();
+  // Lines kept beyond the 1000th follow line 1000: it is not the last one.
+  if (!e.linesBeyond.empty()) return;
+  if (CursorLine() < e.lineCount && e.lineCount > 1 && Line(e.lineCount).empty()) {
+    --e.lineCount;
+    CutBlockToLineCount();
+  }
+}
+
+PassResult Pass() {
+  Editor& e = E();
+  if (CursorCol() > kLastCursorColumn) {
+    e.horizOffset += kViewStep;
+    PutCursor(CursorRow(), CursorCol() - kViewStep);
+    RedrawScreen();
+  }
+  ArmF1(false);
+  ShowPosition();
+  std::string key = WaitTrimming();
+  if (key.empty()) return PassResult::Idle;
+  DropEmptyLastLine();
+  if (e.blockHighlight) {
+    EndBlockHighlight();
+    e.blockHighlight = false;
+  }
+  ArmF1(true);
+  DispatchKey(key);
+  return PassResult::Continue;
+}
+
+void SaveAndEndGuarded() {
+  ArmF1(false);
+  try {
+    CmdSaveAndEnd();
+  } catch (const common::FileError&) {
+    RecoverFromFailure();
+  }
+}
+
+}  // namespace
+
+void RecoverFromFailure() {
+  Editor& e = E();
+  ArmF1(true);
+  e.horizOffset = 0;
+  e.topOffset = 0;
+  PutCursor(1, 1);
+  RedrawScreen();
+}
+
+template <typename F>
+void Guard(F&& body) {
+  try {
+    body();
+  } catch (const common::FileError&) {
+    RecoverFromFailure();
+  } catch (const common::CalcError&) {
+    RecoverFromFailure();
+  } catch (const common::F1Interrupt&) {
+    SaveAndEndGuarded();
+  } catch (const CannotOpen& c) {
+    EndCannotOpen(c.name);
+  }
+}
+
+void RunGuarded(void (*command)()) { Guard(command); }
+
+PassResult MainLoopPass() {
+  PassResult result = PassResult::Continue;
+  Guard([&] { result = Pass(); });
+  return result;
+}
+
+void RunMainLoop() {
+  for (;;) MainLoopPass();
+}
+
+}  // namespace moxi

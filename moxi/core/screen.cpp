@@ -1,0 +1,207 @@
+#include "moxi/core/screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/console.h"
+#include "moxi/core/lines.h"
+
+namespace moxi {
+
+int CursorRow() { return common::CursorRow(); }
+int CursorCol() { return common::CursorCol(); }
+int CursorLine() { return common::CursorRow() + E().topOffset; }
+int CursorPos() { return common::CursorCol() + E().horizOffset; }
+void PutCursor(int row, int col) { common::Locate(row, col); }
+int StatusRow() { return E().displayRows + 1; }
+CursorMark MarkCursor() { return {common::CursorRow(), common::CursorCol()}; }
+
+void NormalColours() { common::SetColour(E().textColour, E().backColour); }
+void StatusColours() { common::SetColour(E().backColour, E().textColour); }
+unsigned char FillAttr() {
+  return static_cast<unsigned char>((E().backColour & 7) * 16 + (E().textColour & 15));
+}
+
+Bytes VisiblePart(const Bytes& line, int* startCol) {
+  const int H = E().horizOffset;
+  *startCol = 1;
+  if (H <= 0) return line.substr(0, kTextColumns);
+  if (static_cast<int>(line.size()) <= H) return Bytes();
+  if (!common::IsHighByte(static_cast<unsigned char>(line[H])) ||
+      common::HighByteRun(line, H) % 2 == 0)
+    return line.substr(H, kTextColumns);
+  // Byte H+1 is the second half of a character that the window edge cuts.
+  *startCol = 2;
+  return line.substr(H + 1, kTextColumns - 1);
+}
+
+namespace {
+
+int LastWindowRow() {
+  return std::min(E().displayRows, E().lineCount - E().topOffset);
+}
+
+// Row bytes for all 78 text columns of line n.
+Bytes FullRow(int n) {
+  int start;
+  Bytes part = n <= E().lineCount ? VisiblePart(Line(n), &start) : Bytes();
+  if (part.empty()) start = 1;
+  Bytes row(start - 1, ' ');
+  row += part;
+  row.resize(kTextColumns, ' ');
+  return row;
+}
+
+}  // namespace
+
+void RedrawScreen() {
+  CursorMark mark = MarkCursor();
+  NormalColours();
+  common::Cls();
+  for (int r = 1; r <= LastWindowRow(); ++r) {
+    int n = r + E().topOffset;
+    int start;
+    Bytes part = VisiblePart(Line(n), &start);
+    if (!part.empty()) {
+      PutCursor(r, start);
+      common::Print(part);
+    }
+    if (InBlock(n)) {
+      PutCursor(r, kMarkerColumn);
+      PutBlockMarker('<');
+    }
+  }
+  PutCursor(mark.row, mark.col);
+  ShowStatusLine();
+}
+
+void RedrawScreenAt(CursorMark mark) {
+  PutCursor(mark.row, mark.col);
+  RedrawScreen();
+}
+
+void RedrawLine(int n) {
+  CursorMark mark = MarkCursor();
+  NormalColours();
+  PutCursor(mark.row, 1);
+  common::Print(FullRow(n));
+  common::Print(" ");
+  PutCursor(mark.row, kMarkerColumn);
+  PutBlockMarker(InBlock(n) ? '<' : ' ');
+  PutCursor(mark.row, mark.col);
+}
+
+void DrawWindowRow(int r) {
+  CursorMark mark = MarkCursor();
+  PutCursor(r, 1);
+  RedrawLine(r + E().topOffset);
+  PutCursor(mark.row, mark.col);
+}
+
+void DrawRestOfRow(int n, int col) {
+  if (col <= 1) {
+    RedrawLine(n);
+    return;
+  }
+  if (col > kTextColumns) return;
+  CursorMark mark = MarkCursor();
+  int pos = col + E().horizOffset;
+  const Bytes& line = Line(n);
+  Bytes rest = static_cast<int>(line.size()) >= pos ? line.substr(pos - 1, kTextColumns - col + 1)
+                                                    : Bytes();
+  rest.resize(kTextColumns - col + 1, ' ');
+  NormalColours();
+  PutCursor(mark.row, col);
+  common::Print(rest);
+  PutCursor(mark.row, mark.col);
+}
+
+void BlankColumns(int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, kTextColumns);
+  if (first > last) return;
+  CursorMark mark = MarkCursor();
+  NormalColours();
+  PutCursor(mark.row, first);
+  common::Print(Bytes(last - first + 1, ' '));
+  PutCursor(mark.row, mark.col);
+}
+
+Bytes NameField() {
+  Bytes field = common::CutPairSafe(E().fileName, kNameFieldWidth);
+  field.resize(kNameFieldWidth, '_');
+  return field;
+}
+
+void ShowStatusLine() {
+  CursorMark mark = MarkCursor();
+  PutCursor(StatusRow(), 1);
+  common::ShowCursor(true);
+  StatusColours();
+  common::Print(NameField() + "_Line_________Col_________" + E().modeTexts);
+  NormalColours();
+  PutCursor(mark.row, mark.col);
+}
+
+void UpdateModeTexts() {
+  Editor& e = E();
+  e.modeTexts.resize(39, '_');
+  e.modeTexts.replace(0, 7, e.insertMode ? "Ins ON " : "Ins OFF");
+  e.modeTexts.replace(17, 3, e.lcpMode ? "ON " : "OFF");
+  e.modeTexts.replace(31, 3, e.drawMode ? "ON " : "OFF");
+  if (e.insertMode)
+    common::SetCursorShape(4, 7);
+  else
+    common::SetCursorShape(7, 7);
+}
+
+void ShowPosition() {
+  CursorMark mark = MarkCursor();
+  StatusColours();
+  PutCursor(StatusRow(), 20);
+  common::Print(" " + std::to_string(CursorLine()) + "  ");
+  PutCursor(StatusRow(), 32);
+  common::Print(" " + std::to_string(CursorPos()) + " ");
+  NormalColours();
+  PutCursor(mark.row, mark.col);
+}
+
+void ScrollWindow(int function, int rows, int firstRow, int lastRow) {
+  common::INT10(static_cast<uint16_t>((function << 8) | (rows & 0xFF)),
+                static_cast<uint16_t>(FillAttr() << 8),
+                static_cast<uint16_t>((firstRow - 1) << 8),
+                static_cast<uint16_t>(((lastRow - 1) << 8) | 79));
+}
+
+void PutBlockMarker(char ch) {
+  CursorMark mark = MarkCursor();
+  if (mark.row <= 23) {
+    NormalColours();
+    common::Print(std::string(1, ch));
+  } else {
+    common::INT10(static_cast<uint16_t>(0x0A00 | static_cast<unsigned char>(ch)), FillAttr(), 1,
+                  0);
+  }
+  PutCursor(mark.row, mark.col);
+}
+
+void MarkRow(int r) {
+  CursorMark mark = MarkCursor();
+  PutCursor(r, kMarkerColumn);
+  PutBlockMarker(InBlock(r + E().topOffset) ? '<' : ' ');
+  PutCursor(mark.row, mark.col);
+}
+
+void ApplyVideoMode() {
+  Editor& e = E();
+  e.videoAX = static_cast<unsigned short>(e.videoMode & 0xFF);
+  e.videoBX = static_cast<unsigned short>(((e.backColour & 7) * 16 + (e.textColour & 15)) * 256);
+  e.videoCX = 0;
+  e.videoDX = 442;
+  common::INT10(e.videoAX, e.videoBX, e.videoCX, e.videoDX);
+  PutCursor(1, 1);
+  common::SetColour(e.textColour, e.backColour, e.borderColour);
+  common::Cls();
+}
+
+}  // namespace moxi

@@ -1,0 +1,95 @@
+// The one editor state of moxi. Every command is a function of it: the
+// settings taken at start, the document, the view, the modes and the
+// values that the later commands keep for the whole run.
+//
+// The cursor is not kept here: it lives on the screen (common::CursorRow,
+// common::CursorCol) and the main loop reads it back after every command.
+#pragma once
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+namespace moxi {
+
+using common::Bytes;
+
+constexpr int kMaxLines = 1000;       // slots of the line table
+constexpr int kMaxLineLength = 1500;  // editing keeps lines at most this long
+constexpr int kTextColumns = 78;      // document columns on screen
+constexpr int kMarkerColumn = 80;     // "<" for rows of the line block
+constexpr int kLastCursorColumn = 76; // beyond it the view moves right
+constexpr int kViewStep = 20;         // horizontal offsets are multiples of it
+constexpr int kTabStopCount = 50;
+constexpr int kNameFieldWidth = 14;   // file name field of the status line
+
+struct Editor {
+  // --- taken at start from the embedded blocks (never changed in memory)
+  Bytes settings;      // 59 bytes
+  Bytes printerCodes;  // 215 bytes
+
+  // Junction number N (0-12) -> role of the ruling drawn for that arm set,
+  // two characters per N, blank where one arm or none gives two blanks.
+  std::string junctionTable = " 5 4 8 7 611 9   2 110   3";
+
+  // --- screen settings (the settings dialog may change them for the run)
+  int displayRows = 23;  // document rows; the status line is the row below
+  int lineTypeNumber = 3;
+  Bytes lineType;  // 22 bytes: the current line type, roles 1-11
+  int videoMode = 18;
+  int textColour = 2, backColour = 0, borderColour = 7;
+  unsigned short videoAX = 0, videoBX = 0, videoCX = 0, videoDX = 442;
+
+  // --- kept for the whole run
+  std::array<int, kTabStopCount> tabStops{};
+  int pageNumberColumn = 36, leftMargin = 1, pageLength = 58, pageGap = 1;
+  int blockFileLines = 0;  // lines in moxi.blk; 0 = nothing to insert
+  int copyDistance = 1;
+  Bytes lastSearch;
+
+  // --- reset by every document load
+  int reflowWidth = 76;
+  int blockFirst = 0, blockCount = 0;        // line block (0, 0 = none)
+  int blockFirstCol = 0, blockLastCol = 0;   // block columns
+  bool blockHighlight = false;               // F4 shows it until the next key
+
+  // --- the document
+  // lines[1..kMaxLines]; slots above lineCount hold empty strings.
+  std::vector<Bytes> lines;
+  int lineCount = 1;
+  int previousLineCount = 0;
+  // Lines of the file after the 1000th: not shown or edited, written back
+  // after the document on every save so that they are never lost.
+  std::vector<Bytes> linesBeyond;
+  bool modified = false;
+  std::string fileName;  // the full name the document was read from
+
+  // --- modes and the view
+  bool drawMode = false, insertMode = true, lcpMode = false;
+  Bytes deletedLine;  // the line last deleted with F10
+  int topOffset = 0;  // document line on screen row r is r + topOffset
+  int horizOffset = 0;  // multiple of 20; screen column c shows byte c + it
+
+  Bytes promptName = common::Gb("请输入文件名");
+  Bytes promptNameEnglish = "Please input the filename";
+  Bytes modeTexts = "Ins ON_______Lcp OFF______Draw OFF_____";
+
+  // --- the F1 trap and keys taken from the keyboard ahead of their time
+  bool f1Armed = false;
+  std::deque<std::string> heldKeys;
+
+  // One line (UTF-8) printed to the terminal after the screen is gone.
+  std::string endNotice;
+};
+
+// The program-wide state.
+Editor& E();
+// A fresh state (as before start-up); tests call it between runs.
+void ResetEditor();
+
+// Line n of the line table (1-based, 1..kMaxLines).
+Bytes& Line(int n);
+
+}  // namespace moxi
