@@ -2,6 +2,7 @@
 // and the bytes that reach the file or the printer device.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -186,11 +187,13 @@ TEST_F(PrintCommand, OverwriteQuestion) {
   // A 2-byte file is overwritten without asking.
   EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFshort\r"), Outcome::Idle);
   EXPECT_EQ(ReadFile(dir_ / "SHORT"), Lines(1, 2));
-  // A longer one is asked about; "n" goes back to the menu, which then quits.
-  moxi::test::Queue(std::string(kCtrlP) + "2\rFlong\r");
-  moxi::test::RunUntilIdle();
+  // A longer one is asked about (the run stops at the question) ...
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFlong\r"), Outcome::InputEnded);
   EXPECT_TRUE(ScreenShows("重写吗?"));
-  EXPECT_EQ(Run("nq"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "LONG"), "abcd");
+  // ... "n" goes back to the menu, which then quits; "y" overwrites.
+  Start(2);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFlong\rnq"), Outcome::Idle);
   EXPECT_EQ(ReadFile(dir_ / "LONG"), "abcd");
   EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFlong\ry"), Outcome::Idle);
   EXPECT_EQ(ReadFile(dir_ / "LONG"), Lines(1, 2));
@@ -277,4 +280,35 @@ TEST_F(PrintCommand, MissingSpoolerIsRecovered) {
   EXPECT_EQ(common::CursorRow(), 1);
   EXPECT_EQ(common::CursorCol(), 1);
   EXPECT_EQ(moxi::E().lineCount, 30);
+}
+
+// A stand-in spooler in the scratch directory: each job it is handed is
+// appended to jobs.out, followed by "<end>".
+class SpoolerPrint : public PrintCommand {
+ protected:
+  void Spooler(const std::string& script) {
+    unsetenv("MOXI_PRN");
+    unsetenv("MOXI_LPT1");
+    WriteFile(dir_ / "lp", "#!/bin/sh\n" + script);
+    chmod((dir_ / "lp").c_str(), 0755);
+    path_.emplace("PATH", dir_.path() + ":/usr/bin:/bin");
+  }
+  std::optional<EnvSetting> path_;
+};
+
+TEST_F(SpoolerPrint, EachPageBreakEndsOneJob) {
+  Spooler("{ cat; printf '<end>'; } >> jobs.out\n");
+  Start(10);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1\r6\r\r\rPC"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "jobs.out"), Lines(1, 6) + "<end>" + Lines(7, 10) + "<end>");
+}
+
+TEST_F(SpoolerPrint, RefusedJobIsRecovered) {
+  Spooler("cat > /dev/null; exit 1\n");
+  Start(30);
+  moxi::test::PressScan(81);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
+  EXPECT_EQ(common::scripted::RowText(1), "line 1");
+  EXPECT_EQ(common::CursorRow(), 1);
+  EXPECT_EQ(common::CursorCol(), 1);
 }
