@@ -1,1 +1,0 @@
-// Every printing command now has a file of its own.
