@@ -1,0 +1,156 @@
+// Whole runs on the scripted console: the order of the steps and the ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/scripted.h"
+#include "tests/harness/scratch.h"
+#include "tests/veld/support.h"
+#include "veld/options.h"
+#include "veld/run.h"
+
+namespace veld_test {
+namespace {
+
+using common::scripted::PushKeys;
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+std::vector<DbfRecord> Numbered(int n) {
+  std::vector<DbfRecord> r;
+  for (int i = 1; i <= n; ++i) r.push_back({{"N" + std::to_string(i), std::to_string(i), "C"}});
+  return r;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  int Run(std::string_view keys = "") {
+    common::scripted::Start();
+    PushKeys(keys);
+    veld::State s;
+    int status = veld::RunProgram(s);
+    screen = ScreenText();
+    return status;
+  }
+  // Record numbers printed in OUT.TXT.
+  static std::vector<int> Printed() {
+    std::vector<int> numbers;
+    for (const std::string& l : common::SplitTextLines(ReadFile("OUT.TXT"))) {
+      std::string u = common::Utf8(l);
+      if (u.rfind("┃ ", 0) == 0 && u.size() > 4 && isdigit(static_cast<unsigned char>(u[4])))
+        numbers.push_back(std::stoi(u.substr(4)));
+    }
+    return numbers;
+  }
+  ScratchDir dir;
+  std::string screen;
+};
+
+TEST_F(RunTest, WithFilesInPlaceNothingIsAsked) {
+  WriteSalesDbf();
+  WriteFile("SALES.TAB", SalesSampleTable());
+  WriteFile("veld", "sales\r\n/S=sales.tab/O=out.txt/Y=1989/M=2/D=24\r\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Printed(), (std::vector<int>{1, 2}));
+  EXPECT_NE(screen.find("根据样本表格 SALES.TAB 和数据库 sales.dbf 输出报表 OUT.TXT 的任务。"), std::string::npos);
+  EXPECT_NE(screen.find("                            下    次    再    会"), std::string::npos);
+}
+
+TEST_F(RunTest, ShortParameterFileIsAskedForAgainAndTheTableGenerated) {
+  WriteSalesDbf();
+  WriteFile("veld", "x\r");
+  // Twelve questions, then the generator: record number, three fields, title, print.
+  EXPECT_EQ(Run("sales\rsales.tab\rout.txt\r\r\r\r\r\r\r1989\r2\r24\r" "yy\ry" "y\r" "\r" "y"), 0);
+  EXPECT_EQ(ReadFile("veld"), "sales\r\n/S=sales.tab/O=out.txt/Y=1989/M=2/D=24\r\n");
+  EXPECT_EQ(ReadFile("SALES.TAB"), SalesSampleTable());
+  EXPECT_EQ(Printed(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(RunTest, RecordRanges) {
+  struct Case {
+    const char* options;
+    int status;
+    std::vector<int> printed;
+  } cases[] = {
+      {"/B=5/E=3", 0, {5, 6}},   // E below B: up to the last record
+      {"/B=2/E=4", 0, {2, 3, 4}},
+      {"/B=2/E=99", 0, {2, 3, 4, 5, 6}},
+      {"/B=0/E=1", 0, {0, 1}},
+      {"/B=7", 1, {}},           // beyond the last record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    WriteFile("sales.dbf", MakeDbf(SalesFields(), Numbered(6)));
+    WriteFile("SALES.TAB", SalesSampleTable());
+    WriteFile("veld", "sales.old\r\n/S=SALES.TAB/O=OUT.TXT" + std::string(c.options) + "\r\n");
+    common::RemoveFile("OUT.TXT");
+    EXPECT_EQ(Run(), c.status);
+    if (c.status == 0) EXPECT_EQ(Printed(), c.printed);
+    else EXPECT_FALSE(common::FileExists("OUT.TXT"));
+  }
+}
+
+TEST_F(RunTest, TruncatedDataFilePrintsWhatIsThereAndSaysSo) {
+  std::string bytes = MakeDbf(SalesFields(), Numbered(3), {.headerCount = 5, .endMark = false});
+  WriteFile("sales.dbf", bytes + " N4");
+  WriteFile("SALES.TAB", SalesSampleTable());
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Printed(), (std::vector<int>{1, 2, 3}));
+  EXPECT_NE(ReadFile("OUT.TXT").find(common::Gb("完")), std::string::npos);
+  EXPECT_NE(screen.find("的文件头记录数为 5 , 实有记录数为 3"), std::string::npos) << screen;
+  // A start beyond the records present prints nothing.
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT/B=4\r\n");
+  common::RemoveFile("OUT.TXT");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_FALSE(common::FileExists("OUT.TXT"));
+}
+
+TEST_F(RunTest, TemplateOfMoreThanHundredLinesIsRefused) {
+  WriteSalesDbf();
+  std::string templ = SalesSampleTable();
+  for (int i = 0; i < 91; ++i) templ += "note\r\n";
+  WriteFile("SALES.TAB", templ);
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(screen.find("100"), std::string::npos);
+  EXPECT_FALSE(common::FileExists("OUT.TXT"));
+}
+
+TEST_F(RunTest, DecliningToPrintAfterGeneratingKeepsTheTable) {
+  WriteSalesDbf();
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
+  EXPECT_EQ(Run("yy\ry" "y\r" "\r" "n"), 0);
+  EXPECT_EQ(ReadFile("SALES.TAB"), SalesSampleTable());
+  EXPECT_FALSE(common::FileExists("OUT.TXT"));
+}
+
+TEST_F(RunTest, EndOfInputAtAQuestionEndsWithOneLine) {
+  EXPECT_EQ(Run("sales\r"), 1);
+  EXPECT_NE(screen.find("样本表格文件名 SAMPLE TABLE file name  /S=?\n输入已结束, 程序终止  Input ended\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_FALSE(common::FileExists("veld"));
+}
+
+TEST_F(RunTest, OutputThatCannotBeOpenedIsReported) {
+  WriteSalesDbf();
+  WriteFile("SALES.TAB", SalesSampleTable());
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=NO/SUCH\r\n");  // "/" ends the name: O = NO
+  std::filesystem::create_directory("NO");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(screen.find("File or device failure"), std::string::npos) << screen;
+}
+
+TEST_F(RunTest, DataFileChecksEndTheRunWithALine) {
+  WriteFile("SALES.TAB", SalesSampleTable());
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(screen.find("找不到数据库文件 sales.dbf"), std::string::npos);
+  EXPECT_FALSE(common::FileExists("sales.dbf"));
+}
+
+}  // namespace
+}  // namespace veld_test

@@ -1,0 +1,37 @@
+#include "veld/random_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/failures.h"
+
+namespace veld {
+
+RandomFile::RandomFile(const std::string& path) : path_(path) {
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_ || std::fseek(file_, 0, SEEK_END) != 0 || (length_ = std::ftell(file_)) < 0) {
+    std::string why = std::strerror(errno);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    throw common::FileError("cannot read " + path + ": " + why);
+  }
+}
+
+RandomFile::~RandomFile() {
+  if (file_) std::fclose(file_);
+}
+
+std::string RandomFile::Read(long offset, long n) {
+  if (offset < 0 || offset >= length_ || n <= 0) return std::string();
+  if (n > length_ - offset) n = length_ - offset;
+  std::string out(static_cast<size_t>(n), '\0');
+  if (std::fseek(file_, offset, SEEK_SET) != 0)
+    throw common::FileError("cannot read " + path_ + ": " + std::strerror(errno));
+  size_t got = std::fread(out.data(), 1, out.size(), file_);
+  if (got != out.size() && std::ferror(file_))
+    throw common::FileError("cannot read " + path_ + ": " + std::strerror(errno));
+  out.resize(got);
+  return out;
+}
+
+}  // namespace veld

@@ -1,0 +1,115 @@
+#include "veld/run.h"
+
+#include "common/console.h"
+#include "common/failures.h"
+#include "common/files.h"
+#include "veld/dbf_reader.h"
+#include "veld/format.h"
+#include "veld/options.h"
+#include "veld/report.h"
+#include "veld/sample_table.h"
+#include "veld/screen.h"
+#include "veld/template.h"
+
+namespace veld {
+
+using common::Gb;
+
+namespace {
+
+// A message on lines of its own; "\n" separates its lines.
+void MessageLine(const Bytes& message) {
+  if (common::CursorCol() != 1) common::EndLine();
+  size_t from = 0;
+  for (;;) {
+    size_t nl = message.find('\n', from);
+    common::PrintLine(std::string_view(message).substr(from, nl == Bytes::npos ? Bytes::npos : nl - from));
+    if (nl == Bytes::npos) break;
+    from = nl + 1;
+  }
+}
+
+// Line 1's name without blanks at its ends and without its extension.
+Bytes DataBaseName(const Bytes& asRead) {
+  Bytes name = common::TrimLeft(common::TrimRight(asRead));
+  size_t dot = name.find('.');
+  return dot == Bytes::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+void EndRun(int status, const Bytes& message) {
+  if (!message.empty()) MessageLine(message);
+  throw common::ProgramExit{status};
+}
+
+void Run(State& s) {
+  SetUpScreen(s);
+  if (ParameterFileMissing()) CreateParameterFile();
+  ReadParameterFile(s, SystemDate());
+  ShowOptions(s.opt);
+
+  OpenDataFile(s, DataBaseName(s.opt.dataName));
+  Options& o = s.opt;
+  const DataFile& d = s.data;
+  if (o.first > d.recordCount)
+    EndRun(1, Gb("起始记录 /B=") + NumberText(o.first) + Gb(" 超出数据库 ") + d.name + Gb(" 的记录数") +
+                  ScreenNumber(d.recordCount) + Gb("\nSTART record beyond the last record"));
+  if (o.first > o.last || o.last > d.recordCount) o.last = d.recordCount;
+  // A file cut short holds fewer records than its header says.
+  bool truncated = d.recordsPresent < o.last;
+  Bytes shortage = Gb("数据库文件 ") + d.name + Gb(" 的文件头记录数为") + ScreenNumber(d.recordCount) +
+                   Gb(", 实有记录数为") + ScreenNumber(d.recordsPresent) +
+                   Gb("\nThe header promises more records than the file holds");
+  if (truncated && o.first > d.recordsPresent && o.first >= 1) EndRun(1, shortage);
+
+  std::optional<long> sampleLength = common::FileLength(o.sample);
+  if (sampleLength && *sampleLength > 3) {
+    ReadTemplate(s);
+  } else if (!GenerateSampleTable(s)) {
+    EndRun(0);
+  }
+
+  ShowBanner(s);
+  if (o.output.empty()) o.output = "PRN";
+  s.out = common::OpenOutput(o.output);
+  PrintReport(s, truncated ? static_cast<double>(d.recordsPresent) : o.last);
+  if (truncated) EndRun(1, shortage);
+}
+
+void CloseFiles(State& s) {
+  s.data.file.reset();
+  if (s.out) {
+    std::unique_ptr<common::OutputStream> out = std::move(s.out);
+    out->Close();
+  }
+}
+
+int RunProgram(State& s) {
+  int status = 0;
+  try {
+    try {
+      Run(s);
+    } catch (const common::ProgramExit& e) {
+      status = e.status;
+    }
+    CloseFiles(s);
+  } catch (const common::InputEnded&) {
+    try {
+      CloseFiles(s);
+    } catch (const common::FileError&) {
+    }
+    MessageLine(Gb("输入已结束, 程序终止  Input ended"));
+    status = 1;
+  } catch (const common::FileError& e) {
+    try {
+      CloseFiles(s);
+    } catch (const common::FileError&) {
+    }
+    MessageLine(Gb("文件或设备出错  File or device failure:\n") + e.what());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace veld

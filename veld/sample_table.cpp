@@ -1,0 +1,159 @@
+#include "veld/sample_table.h"
+
+#include <cmath>
+
+#include "common/linetypes.h"
+#include "common/text.h"
+#include "veld/format.h"
+
+namespace veld {
+
+using common::RoleChar;
+
+namespace {
+
+Bytes Ruling(const Bytes& lineType, int w) {
+  Bytes h = RoleChar(lineType, common::kHorizontal);
+  Bytes out;
+  while (static_cast<int>(out.size()) < w) out += h;
+  return out.substr(0, w);
+}
+
+}  // namespace
+
+TableRows StartRows(const Bytes& lineType) {
+  Bytes v = RoleChar(lineType, common::kVertical);
+  TableRows r;
+  r.top = RoleChar(lineType, common::kTopLeft);
+  r.upper = r.middle = r.lower = r.field = r.space = v;
+  r.separator = RoleChar(lineType, common::kLeftT);
+  r.bottom = RoleChar(lineType, common::kBottomLeft);
+  return r;
+}
+
+int CutPoint(const Bytes& text, int n) {
+  if (n < static_cast<int>(text.size()) &&
+      common::IsHighByte(static_cast<unsigned char>(text[n])) &&
+      common::HighByteRun(text, n) % 2 == 1)
+    return n - 1;
+  return n;
+}
+
+void PlaceTitle(TableRows& rows, const Bytes& t, int w) {
+  int len = static_cast<int>(t.size());
+  if (len <= w) {
+    rows.upper += Bytes(w, ' ');
+    rows.middle += Centre(t, w);
+    rows.lower += Bytes(w, ' ');
+    return;
+  }
+  rows.split = true;
+  int cut = CutPoint(t, w);
+  rows.upper += t.substr(0, cut) + Bytes(w - cut, ' ');
+  Bytes rest = t.substr(cut);
+  Bytes middle, lower;
+  int restLen = static_cast<int>(rest.size());
+  if (restLen <= w) {
+    lower = rest;
+  } else {
+    // The lower part is the last w bytes, one less when they would begin
+    // with the second byte of a pair.
+    int k = restLen - w + 1;
+    int start = k;
+    if (common::IsHighByte(static_cast<unsigned char>(rest[k - 1])) &&
+        common::HighByteRun(rest, k - 1) % 2 == 1)
+      start = k + 1;
+    lower = rest.substr(start - 1);
+    middle = rest.substr(0, start - 1);
+    if (static_cast<int>(middle.size()) > w) middle = middle.substr(0, CutPoint(middle, w));
+  }
+  rows.middle += Centre(middle, w);
+  rows.lower += Centre(lower, w);
+}
+
+void AddRecordNumberColumn(TableRows& rows, const Bytes& lineType) {
+  Bytes piece = Ruling(lineType, 4);
+  rows.top += piece;
+  rows.separator += piece;
+  rows.bottom += piece;
+  rows.upper += "    ";
+  rows.middle += common::Gb("序号");
+  rows.field += "*0  ";
+  rows.lower = rows.upper;
+  rows.space = rows.upper;
+  rows.hasColumn = true;
+}
+
+void AddFieldColumn(TableRows& rows, const Bytes& lineType, const Bytes& title,
+                    int fieldNumber, int w) {
+  if (rows.hasColumn) {
+    Bytes v = RoleChar(lineType, common::kVertical);
+    rows.top += RoleChar(lineType, common::kTopT);
+    rows.upper += v;
+    rows.middle += v;
+    rows.lower += v;
+    rows.field += v;
+    rows.space += v;
+    rows.separator += RoleChar(lineType, common::kCross);
+    rows.bottom += RoleChar(lineType, common::kBottomT);
+  }
+  PlaceTitle(rows, title, w);
+  Bytes piece = Ruling(lineType, w);
+  rows.top += piece;
+  rows.separator += piece;
+  rows.bottom += piece;
+  Bytes mark = "*" + std::to_string(fieldNumber);
+  rows.field += mark + Bytes(w - static_cast<int>(mark.size()), ' ');
+  rows.space += Bytes(w, ' ');
+  rows.hasColumn = true;
+}
+
+int EvenWidth(double w, int fieldNumber) {
+  int m = DigitCount(fieldNumber) + 1;
+  int even = 2 * static_cast<int>(std::floor(w / 2 + 0.5));
+  // "*" and the digits must fit in the column.
+  while (even < m) even += 2;
+  return even;
+}
+
+std::pair<Bytes, Bytes> FooterRows(int tw) {
+  int h = tw / 2;
+  if (tw > 30) {
+    return {" *#" + Bytes(tw - 11, ' ') + "*^" + Bytes(6, ' '),
+            Bytes(h - 4, ' ') + common::Gb("-- 完 --") + Bytes(tw - h - 4, ' ')};
+  }
+  // A table narrower than 14 bytes still gets rows wide enough for the
+  // page number and the date.
+  if (tw < 14) {
+    tw = 14;
+    h = 7;
+  }
+  return {Bytes(h - 4, ' ') + "*^" + Bytes(tw - h + 2, ' '),
+          Bytes(h - 7, ' ') + "*#" + Bytes(tw - h + 5, ' ')};
+}
+
+std::vector<Bytes> SampleTableLines(const TableRows& rows, const Bytes& lineType,
+                                    const Bytes& reportTitle, const Bytes& dataName) {
+  int tw = static_cast<int>(rows.top.size()) + 2;
+  Bytes title = reportTitle;
+  if (title.size() < 4) title = dataName + common::Gb(" 数据库报表");
+  title = Centre(title, tw);
+  Bytes v = RoleChar(lineType, common::kVertical);
+  auto [footer, end] = FooterRows(tw);
+  std::vector<Bytes> lines;
+  lines.push_back(title + "&title");
+  lines.push_back(Bytes(tw, ' ') + "&title");
+  lines.push_back(rows.top + RoleChar(lineType, common::kTopRight) + "&head");
+  if (rows.split) lines.push_back(rows.upper + v + "&head");
+  lines.push_back(rows.middle + v + "&head");
+  if (rows.split) lines.push_back(rows.lower + v + "&head");
+  lines.push_back(rows.separator + RoleChar(lineType, common::kRightT) + "&head &inter");
+  lines.push_back(rows.field + v + "&field");
+  lines.push_back(rows.space + v + "&spaceline");
+  lines.push_back(rows.bottom + RoleChar(lineType, common::kBottomRight) + "&bottom");
+  lines.push_back(footer + "&bottom");
+  lines.push_back(end + "&end");
+  return lines;
+}
+
+}  // namespace veld
