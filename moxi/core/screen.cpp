@@ -157,11 +157,12 @@ void UpdateModeTexts() {
 
 void ShowPosition() {
   CursorMark mark = MarkCursor();
+  const int line = CursorLine(), pos = CursorPos();
   StatusColours();
   PutCursor(StatusRow(), 20);
-  common::Print(" " + std::to_string(CursorLine()) + "  ");
+  common::Print(" " + std::to_string(line) + "  ");
   PutCursor(StatusRow(), 32);
-  common::Print(" " + std::to_string(CursorPos()) + " ");
+  common::Print(" " + std::to_string(pos) + " ");
   NormalColours();
   PutCursor(mark.row, mark.col);
 }

@@ -1,5 +1,6 @@
 #include "moxi/core/test_entry.h"
 
+#include "common/console.h"
 #include "common/failures.h"
 #include "common/scripted.h"
 #include "moxi/core/embedded_blocks.h"
@@ -34,6 +35,15 @@ Outcome StartForTest(const std::string& fileName, const std::string& settings) {
   LoadEmbeddedBlocks();
   if (!settings.empty()) E().settings = settings;
   common::scripted::PushKeys(fileName + "\r");
+  return Run([] { StartUp(); });
+}
+
+Outcome StartAtPrompt(const std::string& settings, unsigned char keyboardFlags) {
+  ResetEditor();
+  common::scripted::Start();
+  LoadEmbeddedBlocks();
+  if (!settings.empty()) E().settings = settings;
+  common::KeyboardFlags() = keyboardFlags;
   return Run([] { StartUp(); });
 }
 

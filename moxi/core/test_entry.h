@@ -25,6 +25,10 @@ enum class Outcome {
 // Fresh state, scripted console, the embedded blocks (or the given settings
 // text of 59 bytes), the file name typed at the start-up prompt, start-up.
 Outcome StartForTest(const std::string& fileName, const std::string& settings = "");
+// Start-up as above with no name typed: the run stops (InputEnded) at the
+// file name prompt with the start-up screen shown. keyboardFlags: the BIOS
+// keyboard flags byte before start.
+Outcome StartAtPrompt(const std::string& settings = "", unsigned char keyboardFlags = 0);
 // Runs the main loop until it waits for a key with none queued.
 Outcome RunUntilIdle();
 // Queues the bytes one key each (a GB2312 pair together) and runs until

@@ -1,0 +1,102 @@
+// The document window, the status line and the mode texts.
+#include <gtest/gtest.h>
+
+#include "tests/moxi/core/editor_fixture.h"
+
+namespace core_test {
+namespace {
+
+constexpr char kCtrlD[] = "\x04";
+constexpr char kCtrlF[] = "\x06";
+
+class Screen : public EditorTest {};
+
+TEST_F(Screen, ShortDocumentLeavesTheRestOfTheWindowBlank) {
+  Start(Doc({"a", "b", "c"}), Settings(20));
+  EXPECT_EQ(RowText(3), "c");
+  for (int r = 4; r <= 20; ++r) EXPECT_EQ(RowText(r), "") << r;
+  EXPECT_EQ(moxi::StatusRow(), 21);
+  EXPECT_EQ(RowText(21),
+            "doc.txt________Line 1  _____Col 1 ______Ins ON_______Lcp OFF______Draw OFF_____");
+  EXPECT_EQ(RowText(22), "");
+}
+
+TEST_F(Screen, NameFieldIsFilledWithUnderscores) {
+  Start(nullptr, "", "a.txt");
+  EXPECT_EQ(Status().substr(0, 15), "a.txt__________");
+}
+
+// Line 1234 at column 5: " 1234  " at column 20, " 5 " at column 32.
+TEST_F(Screen, LineAndColumnNumbersBeforeEachKey) {
+  moxi::ResetEditor();
+  common::scripted::Start();
+  E().displayRows = 23;
+  E().fileName = "x";
+  E().lineCount = 1240;
+  E().topOffset = 1230;
+  E().modeTexts = "Ins ON_______Lcp OFF______Draw OFF_____";
+  moxi::ShowStatusLine();
+  common::Locate(4, 5);
+  moxi::ShowPosition();
+  const std::string status = RowBytes(24);
+  EXPECT_EQ(status.substr(19, 7), " 1234  ");
+  EXPECT_EQ(status.substr(31, 3), " 5 ");
+  EXPECT_EQ(status.substr(26, 5), "__Col");
+  EXPECT_EQ(Cursor(), std::make_pair(4, 5));
+}
+
+TEST_F(Screen, ModeTextsFollowEveryToggle) {
+  Start(Doc({"abc"}));
+  struct Step {
+    std::string key;  // a byte, or "\0" + scan
+    const char* modes;
+  } steps[] = {
+      {std::string("\0R", 2), "Ins OFF______Lcp OFF______Draw OFF_____"},
+      {std::string("\0R", 2), "Ins ON ______Lcp OFF______Draw OFF_____"},
+      {kCtrlF, "Ins ON ______Lcp ON ______Draw OFF_____"},
+      {std::string("\0\x92", 2), "Ins ON ______Lcp OFF______Draw OFF_____"},  // Ctrl+Ins
+      {kCtrlD, "Ins ON ______Lcp ON ______Draw ON _____"},
+      {kCtrlD, "Ins ON ______Lcp ON ______Draw OFF_____"},  // Lcp stays on
+      {kCtrlF, "Ins ON ______Lcp OFF______Draw OFF_____"},
+      {std::string("\0\x8f", 2), "Ins ON ______Lcp ON ______Draw ON _____"},  // Ctrl+keypad 5
+  };
+  for (const Step& s : steps) {
+    QueueKey(s.key);
+    moxi::test::RunUntilIdle();
+    EXPECT_EQ(Status().substr(40), s.modes) << static_cast<int>(s.key.back());
+  }
+  // The cursor shape follows insert mode.
+  Scan(kIns);
+  EXPECT_EQ(common::Screen().cursorStart, 7);
+  Scan(kIns);
+  EXPECT_EQ(common::Screen().cursorStart, 4);
+}
+
+TEST_F(Screen, CutCharacterAtTheWindowEdgeShowsABlank) {
+  // Bytes 20-21 are one character: with the view 20 columns right, byte 21
+  // is its second half.
+  const std::string line = std::string(19, 'a') + Gb("中文") + "xyz";
+  const std::string fifteen(15, 'b');
+  Start(Doc({line, fifteen, std::string(20, 'c') + "tail"}));
+  E().horizOffset = 20;
+  moxi::RedrawScreen();
+  EXPECT_EQ(RowBytes(1).substr(0, 6), " " + Gb("文") + "xyz");
+  EXPECT_EQ(RowText(2), "");
+  EXPECT_EQ(RowText(3), "tail");
+}
+
+TEST_F(Screen, BlockMarkerOnTheLastRowDoesNotScroll) {
+  Start(NumberedLines(1, 30), Settings(24));
+  E().blockFirst = 23;
+  E().blockCount = 2;
+  moxi::RedrawScreen();
+  EXPECT_EQ(RowBytes(23)[79], '<');
+  EXPECT_EQ(RowBytes(24)[79], '<');
+  EXPECT_EQ(RowBytes(22)[79], ' ');
+  EXPECT_EQ(RowText(1), "line 1");
+  EXPECT_EQ(RowText(24).substr(0, 7), "line 24");
+  EXPECT_EQ(Status().substr(0, 7), "doc.txt");
+}
+
+}  // namespace
+}  // namespace core_test
