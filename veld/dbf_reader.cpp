@@ -93,7 +93,7 @@ bool ReadRecord(State& s, long r) {
   if (static_cast<long>(bytes.size()) < d.recordLength - 1) return false;
   size_t at = 0;
   for (FieldInfo& f : d.fields) {
-    f.value = bytes.substr(at, f.length);
+    f.value.assign(bytes, at, f.length);
     at += f.length;
   }
   return true;

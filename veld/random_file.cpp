@@ -24,14 +24,22 @@ RandomFile::~RandomFile() {
 std::string RandomFile::Read(long offset, long n) {
   if (offset < 0 || offset >= length_ || n <= 0) return std::string();
   if (n > length_ - offset) n = length_ - offset;
-  std::string out(static_cast<size_t>(n), '\0');
-  if (std::fseek(file_, offset, SEEK_SET) != 0)
-    throw common::FileError("cannot read " + path_ + ": " + std::strerror(errno));
-  size_t got = std::fread(out.data(), 1, out.size(), file_);
-  if (got != out.size() && std::ferror(file_))
-    throw common::FileError("cannot read " + path_ + ": " + std::strerror(errno));
-  out.resize(got);
-  return out;
+  long windowEnd = windowStart_ + static_cast<long>(window_.size());
+  if (offset < windowStart_ || offset + n > windowEnd) {
+    constexpr long kWindow = 1 << 16;
+    long size = n > kWindow ? n : kWindow;
+    if (size > length_ - offset) size = length_ - offset;
+    window_.assign(static_cast<size_t>(size), '\0');
+    windowStart_ = offset;
+    if (std::fseek(file_, offset, SEEK_SET) != 0)
+      throw common::FileError("cannot read " + path_ + ": " + std::strerror(errno));
+    size_t got = std::fread(window_.data(), 1, window_.size(), file_);
+    if (got != window_.size() && std::ferror(file_))
+      throw common::FileError("cannot read " + path_ + ": " + std::strerror(errno));
+    window_.resize(got);
+    if (static_cast<long>(got) < n) n = static_cast<long>(got);
+  }
+  return window_.substr(static_cast<size_t>(offset - windowStart_), static_cast<size_t>(n));
 }
 
 }  // namespace veld

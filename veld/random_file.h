@@ -22,6 +22,9 @@ class RandomFile {
   std::string path_;
   std::FILE* file_ = nullptr;
   long length_ = 0;
+  // Records are read in order: one window of the file serves many of them.
+  std::string window_;
+  long windowStart_ = 0;
 };
 
 }  // namespace veld

@@ -99,7 +99,8 @@ void PrintReport(State& s, double last) {
       }
       bool allFitted = true;
       Bytes line = RecordLine(s, L, &allFitted);
-      s.out->Write(line + "\r\n");
+      line += "\r\n";
+      s.out->Write(line);
       ++p.lineCount;
       p.firstRecord = false;
       p.recordState = allFitted ? 0 : p.recordState + 1;

@@ -31,52 +31,53 @@ void Overwrite(Bytes& line, std::string_view mark, const Bytes& with) {
 }  // namespace
 
 Bytes ReplaceMarks(const Bytes& drawn, long pageNumber, const Options& opt) {
+  static const Bytes kPage = Gb("第"), kPageEnd = Gb(" 页"), kYear = Gb("年"), kMonth = Gb("月"),
+                     kDay = Gb("日");
   Bytes line = drawn;
-  Overwrite(line, "*^", Gb("第") + SignedText(pageNumber) + Gb(" 页"));
-  Bytes date = opt.year.empty() ? Bytes("  ") : opt.year + Gb("年");
+  Overwrite(line, "*^", kPage + SignedText(pageNumber) + kPageEnd);
+  Bytes date = opt.year.empty() ? Bytes("  ") : opt.year + kYear;
   if (!opt.month.empty()) {
-    date += opt.month + Gb("月");
-    if (!opt.day.empty()) date += opt.day + Gb("日");
+    date += opt.month + kMonth;
+    if (!opt.day.empty()) date += opt.day + kDay;
   }
   Overwrite(line, "*#", date);
   return line;
 }
 
 Bytes RecordLine(State& s, const Layout& layout, bool* allFitted) {
-  const Bytes& fr = layout.fieldRow;
+  std::string_view fr = layout.fieldRow;
   bool firstLine = s.page.recordState == 1;
   int nf = static_cast<int>(s.data.fields.size());
   *allFitted = true;
   Bytes line = Margin(s.opt);
-  int from = 1;
+  line.reserve(line.size() + fr.size() + 8);
+  size_t from = 0;  // 0-based: the byte after the previous cell
   for (const Column& c : layout.columns) {
-    line += common::Mid(fr, from, c.pos - from);
-    Bytes cell;
+    size_t pos = static_cast<size_t>(c.pos - 1), width = static_cast<size_t>(c.width);
+    if (pos > from) line.append(fr.substr(from, pos - from));
+    size_t start = line.size();
     if (c.field == 0 && firstLine) {
-      cell = Centre(std::to_string(s.page.current).substr(0, c.width), c.width);
-    } else if (c.field > nf || c.field == 0) {
-      cell = Bytes();
-    } else {
+      line += Centre(std::to_string(s.page.current).substr(0, width), c.width);
+    } else if (c.field > 0 && c.field <= nf) {
       Bytes& value = s.data.fields[c.field - 1].value;
-      Bytes t = firstLine ? common::TrimRight(value) : value;
-      if (static_cast<int>(t.size()) <= c.width) {
-        cell = t;
+      if (firstLine) value.erase(value.find_last_not_of(' ') + 1);
+      if (value.size() <= width) {
+        line += value;
         value.clear();
       } else {
         *allFitted = false;
         int k = c.width;
-        if (common::HighByteRun(t, k) % 2 == 1 &&
-            common::IsHighByte(static_cast<unsigned char>(t[k])))
+        if (common::HighByteRun(value, k) % 2 == 1 &&
+            common::IsHighByte(static_cast<unsigned char>(value[k])))
           --k;  // byte k begins a pair: it goes to the next line
-        cell = t.substr(0, k);
-        value = t.substr(k);
+        line.append(value, 0, k);
+        value.erase(0, k);
       }
     }
-    cell.append(c.width - cell.size(), ' ');
-    line += cell;
-    from = c.pos + c.width;
+    line.append(width - (line.size() - start), ' ');
+    from = pos + width;
   }
-  line += common::Mid(fr, from, static_cast<int>(fr.size()) - from + 1);
+  if (from < fr.size()) line.append(fr.substr(from));
   return line;
 }
 

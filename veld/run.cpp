@@ -3,6 +3,7 @@
 #include "common/console.h"
 #include "common/failures.h"
 #include "common/files.h"
+#include "veld/buffered_output.h"
 #include "veld/dbf_reader.h"
 #include "veld/format.h"
 #include "veld/options.h"
@@ -72,7 +73,7 @@ void Run(State& s) {
 
   ShowBanner(s);
   if (o.output.empty()) o.output = "PRN";
-  s.out = common::OpenOutput(o.output);
+  s.out = OpenReportOutput(o.output);
   PrintReport(s, truncated ? static_cast<double>(d.recordsPresent) : o.last);
   if (truncated) EndRun(1, shortage);
 }

@@ -1,0 +1,46 @@
+// Output gathered into large writes: a report line is far smaller than
+// what one write to a file, a device or a spooler pipe should carry.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "common/files.h"
+
+namespace veld {
+
+class BufferedOutput : public common::OutputStream {
+ public:
+  explicit BufferedOutput(std::unique_ptr<common::OutputStream> out) : out_(std::move(out)) {}
+  ~BufferedOutput() override = default;  // unflushed bytes of a failed run are dropped
+  void Write(std::string_view bytes) override {
+    buffer_.append(bytes);
+    if (buffer_.size() >= kChunk) Flush();
+  }
+  void Close() override {
+    Flush();
+    out_->Close();
+  }
+  void Reopen() override {
+    Flush();
+    out_->Reopen();
+  }
+  bool IsDevice() const override { return out_->IsDevice(); }
+
+ private:
+  static constexpr size_t kChunk = 1 << 16;
+  void Flush() {
+    if (buffer_.empty()) return;
+    std::string bytes;
+    bytes.swap(buffer_);
+    out_->Write(bytes);
+  }
+  std::unique_ptr<common::OutputStream> out_;
+  std::string buffer_;
+};
+
+// The output named by O, buffered.
+inline std::unique_ptr<common::OutputStream> OpenReportOutput(const std::string& name) {
+  return std::make_unique<BufferedOutput>(common::OpenOutput(name));
+}
+
+}  // namespace veld
