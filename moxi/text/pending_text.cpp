@@ -3,21 +3,15 @@
 
 namespace moxi {
 
-void CmdReflow() {}
 void CmdBlockStart() {}
 void CmdBlockEnd() {}
 void CmdMoveColumnBlock() {}
 void CmdMoveLineBlock() {}
 void CmdOverlayColumnBlock() {}
-void CmdCentre() {}
 void CmdCopyColumnBlock() {}
-void CmdReferenceCopy() {}
 void CmdShowBlock() {}
-void CmdSearch() {}
 void CmdCopyBlock() {}
 void CmdMarkBlock() {}
-void CmdReferenceCopyRest() {}
-void CmdCopyDistance() {}
 void CmdDeleteBlock() {}
 void WriteBlockFile() {}
 void EndBlockHighlight() {}
