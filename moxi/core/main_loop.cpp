@@ -12,21 +12,22 @@ namespace moxi {
 
 namespace {
 
-constexpr int kIdleWaitMs = 50;  // a timed wait: no processor burnt while idle
+constexpr int kIdleWaitMs = 250;  // a timed wait: no processor burnt while idle
 
 // Waits for a key; while none comes, one trailing blank of the cursor line
 // goes per poll. Empty when the scripted console ran dry.
 std::string WaitTrimming() {
   for (;;) {
+    std::string key = PollEditorKey(0);
+    if (!key.empty()) return key;
     Bytes& line = Line(CursorLine());
-    bool trimmed = false;
     if (!line.empty() && line.back() == ' ') {
       line.pop_back();
-      trimmed = true;
+      continue;
     }
-    std::string key = PollEditorKey(trimmed ? 0 : kIdleWaitMs);
+    if (KeysIdle()) return std::string();
+    key = PollEditorKey(kIdleWaitMs);
     if (!key.empty()) return key;
-    if (!trimmed && KeysIdle()) return std::string();
   }
 }
 

@@ -17,9 +17,9 @@ using testing_support::WriteFile;
 constexpr char kCtrlQ[] = "\x11";
 constexpr char kCtrlR[] = "\x12";
 
-class Document : public EditorTest {};
+class CoreDocument : public EditorTest {};
 
-TEST_F(Document, MissingFileGivesOneEmptyLineAndLeavesNoFile) {
+TEST_F(CoreDocument, MissingFileGivesOneEmptyLineAndLeavesNoFile) {
   Start(nullptr, "", "new.txt");
   EXPECT_EQ(E().lineCount, 1);
   EXPECT_EQ(Line(1), "");
@@ -29,7 +29,7 @@ TEST_F(Document, MissingFileGivesOneEmptyLineAndLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
 }
 
-TEST_F(Document, FiveLinesAreReadAndShown) {
+TEST_F(CoreDocument, FiveLinesAreReadAndShown) {
   Start(Doc({"one", "two", Gb("三行"), "four", "five"}));
   EXPECT_EQ(E().lineCount, 5);
   EXPECT_EQ(Line(3), Gb("三行"));
@@ -39,13 +39,13 @@ TEST_F(Document, FiveLinesAreReadAndShown) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
-TEST_F(Document, FileNameIsMatchedWithoutRegardToCase) {
+TEST_F(CoreDocument, FileNameIsMatchedWithoutRegardToCase) {
   WriteFile("Report.TXT", Doc({"abc"}));
   Start(nullptr, "", "report.txt");
   EXPECT_EQ(Line(1), "abc");
 }
 
-TEST_F(Document, LoadingAShorterDocumentEmptiesTheSlotsAboveIt) {
+TEST_F(CoreDocument, LoadingAShorterDocumentEmptiesTheSlotsAboveIt) {
   WriteFile("ten.txt", NumberedLines(1, 10));
   WriteFile("three.txt", NumberedLines(1, 3));
   Start(nullptr, "", "ten.txt");
@@ -59,7 +59,7 @@ TEST_F(Document, LoadingAShorterDocumentEmptiesTheSlotsAboveIt) {
 
 // Lines of the file after the 1000th are not in the line table, but they
 // come back on every save after the document's own lines.
-TEST_F(Document, LinesBeyondTheThousandthSurviveSaving) {
+TEST_F(CoreDocument, LinesBeyondTheThousandthSurviveSaving) {
   const std::string file = NumberedLines(1, 1200);
   Start(file);
   EXPECT_EQ(E().lineCount, 1000);
@@ -73,7 +73,7 @@ TEST_F(Document, LinesBeyondTheThousandthSurviveSaving) {
   EXPECT_EQ(File(), NumberedLines(2, 1200));
 }
 
-TEST_F(Document, EmptyLastLineIsNotDroppedBeforeKeptLines) {
+TEST_F(CoreDocument, EmptyLastLineIsNotDroppedBeforeKeptLines) {
   std::string file;
   for (int i = 1; i <= 1200; ++i) file += (i == 1000 ? "" : "l" + std::to_string(i)) + "\r\n";
   Start(file);
@@ -91,7 +91,7 @@ struct DeleteCase {
 };
 
 // Lines 1-20, a block, DeleteLines: the block keeps covering its text.
-TEST(LineTable, DeleteLinesAdjustsTheBlock) {
+TEST(CoreLineTable, DeleteLinesAdjustsTheBlock) {
   const DeleteCase cases[] = {
       {6, 4, 5, 3, 5, 2},    // block starts inside the range
       {1, 3, 5, 3, 1, 3},    // wholly above
@@ -123,7 +123,7 @@ TEST(LineTable, DeleteLinesAdjustsTheBlock) {
   }
 }
 
-TEST(LineTable, InsertLinesMovesOrGrowsTheBlock) {
+TEST(CoreLineTable, InsertLinesMovesOrGrowsTheBlock) {
   moxi::ResetEditor();
   for (int i = 1; i <= 5; ++i) Line(i) = "L" + std::to_string(i);
   E().lineCount = 5;
@@ -139,7 +139,7 @@ TEST(LineTable, InsertLinesMovesOrGrowsTheBlock) {
   EXPECT_EQ(E().blockCount, 4);
 }
 
-TEST_F(Document, EmptyDocumentIsSavedByDeletingTheFile) {
+TEST_F(CoreDocument, EmptyDocumentIsSavedByDeletingTheFile) {
   Start(Doc({"   "}));
   Scan(kDel);  // modified, still only blanks
   Scan(kF2);
@@ -147,7 +147,7 @@ TEST_F(Document, EmptyDocumentIsSavedByDeletingTheFile) {
   EXPECT_TRUE(E().modified);
 }
 
-TEST_F(Document, TwoLinesWithAnEmptySecondAreWritten) {
+TEST_F(CoreDocument, TwoLinesWithAnEmptySecondAreWritten) {
   Start(nullptr, "", "two.txt");
   Type("abc");
   Scan(kDown);  // on the last line: nothing
@@ -157,7 +157,7 @@ TEST_F(Document, TwoLinesWithAnEmptySecondAreWritten) {
   EXPECT_FALSE(E().modified);
 }
 
-TEST_F(Document, UnchangedDocumentWritesNothing) {
+TEST_F(CoreDocument, UnchangedDocumentWritesNothing) {
   Start(Doc({"abc", "def"}));
   std::filesystem::last_write_time("doc.txt", std::filesystem::file_time_type());
   Scan(kF2);
@@ -166,7 +166,7 @@ TEST_F(Document, UnchangedDocumentWritesNothing) {
 
 // A file name longer than 14 characters: the status line shows 14, the
 // document goes back to the file it came from.
-TEST_F(Document, LongNameIsShownCutAndSavedWhole) {
+TEST_F(CoreDocument, LongNameIsShownCutAndSavedWhole) {
   const std::string name = "a-rather-long-name.txt";
   WriteFile(name, Doc({"abc"}));
   Start(nullptr, "", name);
@@ -177,7 +177,7 @@ TEST_F(Document, LongNameIsShownCutAndSavedWhole) {
   EXPECT_FALSE(std::filesystem::exists("a-rather-long-"));
 }
 
-TEST_F(Document, SavingKeepsTheFilePermissions) {
+TEST_F(CoreDocument, SavingKeepsTheFilePermissions) {
   WriteFile("doc.txt", Doc({"abc"}));
   chmod("doc.txt", 0640);
   Start(nullptr);
@@ -190,7 +190,7 @@ TEST_F(Document, SavingKeepsTheFilePermissions) {
 
 // The file cannot be replaced (a directory took its name): the old content
 // stays, the document stays modified, and the view is back at the top.
-TEST_F(Document, FailingWriteReturnsToTheTopWithTheScreenRedrawn) {
+TEST_F(CoreDocument, FailingWriteReturnsToTheTopWithTheScreenRedrawn) {
   Start(NumberedLines(1, 60));
   Scan(kPgDn);
   Scan(kDown);
@@ -211,7 +211,7 @@ TEST_F(Document, FailingWriteReturnsToTheTopWithTheScreenRedrawn) {
   EXPECT_TRUE(E().modified);  // F1 did not end the program either
 }
 
-TEST_F(Document, F1SavesAndEnds) {
+TEST_F(CoreDocument, F1SavesAndEnds) {
   Start(Doc({"abc"}));
   Type("x");
   EXPECT_EQ(Scan(kF1), Outcome::Ended);
@@ -222,13 +222,13 @@ TEST_F(Document, F1SavesAndEnds) {
   EXPECT_EQ(File(), "yabc\r\n");
 }
 
-TEST_F(Document, CtrlQUnmodifiedEndsAtOnce) {
+TEST_F(CoreDocument, CtrlQUnmodifiedEndsAtOnce) {
   Start(Doc({"abc"}));
   EXPECT_EQ(Press(kCtrlQ), Outcome::Ended);
   EXPECT_EQ(File(), Doc({"abc"}));
 }
 
-TEST_F(Document, CtrlQModifiedAsksAndNReturnsToTheScreen) {
+TEST_F(CoreDocument, CtrlQModifiedAsksAndNReturnsToTheScreen) {
   Start(Doc({"abc", "def"}));
   Type("x");
   const std::string row1 = RowText(1), row2 = RowText(2);
@@ -248,7 +248,7 @@ TEST_F(Document, CtrlQModifiedAsksAndNReturnsToTheScreen) {
   EXPECT_EQ(File(), Doc({"abc", "def"}));
 }
 
-TEST_F(Document, ShiftF2UnmodifiedAsksForAnotherFileAtOnce) {
+TEST_F(CoreDocument, ShiftF2UnmodifiedAsksForAnotherFileAtOnce) {
   Start(Doc({"abc"}));
   moxi::test::QueueScan(kShiftF2);
   EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::InputEnded);
@@ -256,7 +256,7 @@ TEST_F(Document, ShiftF2UnmodifiedAsksForAnotherFileAtOnce) {
   EXPECT_EQ(RowText(2), "Please input the filename?");
 }
 
-TEST_F(Document, ShiftF2SavesUnderANewNameAndKeepsTheOldName) {
+TEST_F(CoreDocument, ShiftF2SavesUnderANewNameAndKeepsTheOldName) {
   Start(Doc({"abc"}));
   Type("x");
   moxi::test::QueueScan(kShiftF2);
@@ -271,7 +271,7 @@ TEST_F(Document, ShiftF2SavesUnderANewNameAndKeepsTheOldName) {
   EXPECT_EQ(RowText(1), "xabc");
 }
 
-TEST_F(Document, ShiftF2AsksBeforeOverwritingAnotherFile) {
+TEST_F(CoreDocument, ShiftF2AsksBeforeOverwritingAnotherFile) {
   WriteFile("other.txt", Doc({"keep"}));
   Start(Doc({"abc"}));
   Type("x");
@@ -285,7 +285,7 @@ TEST_F(Document, ShiftF2AsksBeforeOverwritingAnotherFile) {
   EXPECT_EQ(RowText(1), "xabc");
 }
 
-TEST_F(Document, ShiftF2NoSaveThenEditsAnotherFile) {
+TEST_F(CoreDocument, ShiftF2NoSaveThenEditsAnotherFile) {
   WriteFile("other.txt", Doc({"other"}));
   Start(Doc({"abc"}));
   Type("x");
@@ -299,7 +299,7 @@ TEST_F(Document, ShiftF2NoSaveThenEditsAnotherFile) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
-TEST_F(Document, NameThatCannotBeOpenedEndsTheProgram) {
+TEST_F(CoreDocument, NameThatCannotBeOpenedEndsTheProgram) {
   std::filesystem::create_directory("adir");
   EXPECT_EQ(moxi::test::StartForTest("adir"), Outcome::Ended);
   EXPECT_EQ(moxi::test::ExitStatus(), 1);
@@ -309,7 +309,7 @@ TEST_F(Document, NameThatCannotBeOpenedEndsTheProgram) {
 }
 
 // Every command that would need a 1001st line rings and changes nothing.
-TEST_F(Document, NoCommandGetsA1001stLine) {
+TEST_F(CoreDocument, NoCommandGetsA1001stLine) {
   Start(NumberedLines(1, 1000));
   const int bells = common::scripted::BellCount();
   Scan(kEnd);

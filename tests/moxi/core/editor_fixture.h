@@ -13,6 +13,7 @@
 #include "common/scripted.h"
 #include "common/text.h"
 #include "moxi/core/embedded_blocks.h"
+#include "moxi/core/lines.h"
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"

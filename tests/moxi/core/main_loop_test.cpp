@@ -10,9 +10,9 @@ namespace {
 constexpr char kCtrlR[] = "\x12";
 constexpr char kCtrlW[] = "\x17";
 
-class MainLoop : public EditorTest {};
+class CoreMainLoop : public EditorTest {};
 
-TEST_F(MainLoop, ThreeKeysDropThreeEmptyLastLines) {
+TEST_F(CoreMainLoop, ThreeKeysDropThreeEmptyLastLines) {
   Start(Doc({"1", "2", "3", "4", "5", "6", "7", "", "", ""}));
   ASSERT_EQ(E().lineCount, 10);
   Scan(kDown);  // the first key: the cursor to line 2
@@ -27,7 +27,7 @@ TEST_F(MainLoop, ThreeKeysDropThreeEmptyLastLines) {
   EXPECT_EQ(File(), Doc({"1", "3", "4", "5", "6", "7"}));
 }
 
-TEST_F(MainLoop, DroppedLinesCutTheBlock) {
+TEST_F(CoreMainLoop, DroppedLinesCutTheBlock) {
   Start(Doc({"1", "2", "", ""}));
   E().blockFirst = 2;
   E().blockCount = 3;
@@ -44,7 +44,7 @@ TEST_F(MainLoop, DroppedLinesCutTheBlock) {
   EXPECT_EQ(E().blockLastCol, 0);
 }
 
-TEST_F(MainLoop, TrailingBlanksOfTheCursorLineGoWhileWaiting) {
+TEST_F(CoreMainLoop, TrailingBlanksOfTheCursorLineGoWhileWaiting) {
   Start(Doc({"abc   ", "def   "}));
   EXPECT_EQ(Line(1), "abc");
   EXPECT_EQ(Line(2), "def   ");  // not the cursor line
@@ -52,7 +52,7 @@ TEST_F(MainLoop, TrailingBlanksOfTheCursorLineGoWhileWaiting) {
   EXPECT_EQ(RowText(1), "abc");
 }
 
-TEST_F(MainLoop, KeysThatEnterNothing) {
+TEST_F(CoreMainLoop, KeysThatEnterNothing) {
   Start(Doc({"abc"}));
   Scan(kRight);
   const std::string lone(1, static_cast<char>(0xD6));
@@ -75,14 +75,14 @@ TEST_F(MainLoop, KeysThatEnterNothing) {
   EXPECT_FALSE(E().modified);
 }
 
-TEST_F(MainLoop, EscIsTypedLikeAnyByte) {
+TEST_F(CoreMainLoop, EscIsTypedLikeAnyByte) {
   Start(Doc({"abc"}));
   Press("\x1b");
   EXPECT_EQ(Line(1), "\x1b" "abc");
   EXPECT_EQ(Cursor(), std::make_pair(1, 2));
 }
 
-TEST_F(MainLoop, ChineseCharacterArrivesAsTwoBytes) {
+TEST_F(CoreMainLoop, ChineseCharacterArrivesAsTwoBytes) {
   Start(Doc({"ab"}));
   Type("中");
   EXPECT_EQ(Line(1), Gb("中") + "ab");
@@ -90,21 +90,21 @@ TEST_F(MainLoop, ChineseCharacterArrivesAsTwoBytes) {
   EXPECT_EQ(Status().substr(31, 3), " 3 ");
 }
 
-// Every key of the table reaches a command and returns to the loop.
-TEST_F(MainLoop, EveryKeyReturnsToTheLoop) {
+// Every key of the table reaches a command and comes back to the loop (or
+// waits in a dialogue); none but the ending keys ends the program.
+TEST_F(CoreMainLoop, EveryKeyReturnsToTheLoop) {
   Start(NumberedLines(1, 40));
+  Type("x");  // modified: Ctrl+Q asks instead of ending
   for (int code = 1; code <= 127; ++code) {
-    if (code == 7 || code == 10 || code == 13 || code == 17 || code == 16 || code == 20)
-      continue;  // they wait for answers or scroll: tested on their own
     moxi::test::Queue(std::string(1, static_cast<char>(code)));
-    EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Idle) << code;
+    EXPECT_NE(moxi::test::RunUntilIdle(), Outcome::Ended) << code;
+    E().modified = true;
   }
   for (int scan = 1; scan <= 160; ++scan) {
-    if (scan == kF1 || scan == kShiftF1 || scan == kShiftF2 || (scan >= 61 && scan <= 66) ||
-        (scan >= 86 && scan <= 91))
-      continue;
+    if (scan == kF1 || scan == kShiftF1) continue;
     moxi::test::QueueScan(scan);
-    EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Idle) << scan;
+    EXPECT_NE(moxi::test::RunUntilIdle(), Outcome::Ended) << scan;
+    E().modified = true;
   }
 }
 

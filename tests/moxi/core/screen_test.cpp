@@ -9,9 +9,9 @@ namespace {
 constexpr char kCtrlD[] = "\x04";
 constexpr char kCtrlF[] = "\x06";
 
-class Screen : public EditorTest {};
+class CoreScreen : public EditorTest {};
 
-TEST_F(Screen, ShortDocumentLeavesTheRestOfTheWindowBlank) {
+TEST_F(CoreScreen, ShortDocumentLeavesTheRestOfTheWindowBlank) {
   Start(Doc({"a", "b", "c"}), Settings(20));
   EXPECT_EQ(RowText(3), "c");
   for (int r = 4; r <= 20; ++r) EXPECT_EQ(RowText(r), "") << r;
@@ -21,13 +21,13 @@ TEST_F(Screen, ShortDocumentLeavesTheRestOfTheWindowBlank) {
   EXPECT_EQ(RowText(22), "");
 }
 
-TEST_F(Screen, NameFieldIsFilledWithUnderscores) {
+TEST_F(CoreScreen, NameFieldIsFilledWithUnderscores) {
   Start(nullptr, "", "a.txt");
   EXPECT_EQ(Status().substr(0, 15), "a.txt__________");
 }
 
 // Line 1234 at column 5: " 1234  " at column 20, " 5 " at column 32.
-TEST_F(Screen, LineAndColumnNumbersBeforeEachKey) {
+TEST_F(CoreScreen, LineAndColumnNumbersBeforeEachKey) {
   moxi::ResetEditor();
   common::scripted::Start();
   E().displayRows = 23;
@@ -45,7 +45,7 @@ TEST_F(Screen, LineAndColumnNumbersBeforeEachKey) {
   EXPECT_EQ(Cursor(), std::make_pair(4, 5));
 }
 
-TEST_F(Screen, ModeTextsFollowEveryToggle) {
+TEST_F(CoreScreen, ModeTextsFollowEveryToggle) {
   Start(Doc({"abc"}));
   struct Step {
     std::string key;  // a byte, or "\0" + scan
@@ -72,7 +72,7 @@ TEST_F(Screen, ModeTextsFollowEveryToggle) {
   EXPECT_EQ(common::Screen().cursorStart, 4);
 }
 
-TEST_F(Screen, CutCharacterAtTheWindowEdgeShowsABlank) {
+TEST_F(CoreScreen, CutCharacterAtTheWindowEdgeShowsABlank) {
   // Bytes 20-21 are one character: with the view 20 columns right, byte 21
   // is its second half.
   const std::string line = std::string(19, 'a') + Gb("中文") + "xyz";
@@ -85,7 +85,7 @@ TEST_F(Screen, CutCharacterAtTheWindowEdgeShowsABlank) {
   EXPECT_EQ(RowText(3), "tail");
 }
 
-TEST_F(Screen, BlockMarkerOnTheLastRowDoesNotScroll) {
+TEST_F(CoreScreen, BlockMarkerOnTheLastRowDoesNotScroll) {
   Start(NumberedLines(1, 30), Settings(24));
   E().blockFirst = 23;
   E().blockCount = 2;

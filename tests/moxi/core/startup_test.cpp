@@ -7,7 +7,7 @@
 namespace core_test {
 namespace {
 
-TEST(StartUp, ScreenRowsStandWhereTheyBelong) {
+TEST(CoreStartUp, ScreenRowsStandWhereTheyBelong) {
   testing_support::ScratchDir dir;
   std::string settings = Settings();
   common::WriteText(settings, common::kVersionDate, "11-05-2024");
@@ -29,7 +29,7 @@ TEST(StartUp, ScreenRowsStandWhereTheyBelong) {
 // The logo is drawn with the line type of the settings: rows 2-4 hold
 // only its ruling characters and blanks, the letters from columns 14, 28,
 // 42 and 56.
-TEST(StartUp, LogoUsesTheLineTypeOfTheSettings) {
+TEST(CoreStartUp, LogoUsesTheLineTypeOfTheSettings) {
   struct Case {
     const char* digit;
     int lineType;
@@ -58,7 +58,7 @@ TEST(StartUp, LogoUsesTheLineTypeOfTheSettings) {
   }
 }
 
-TEST(StartUp, SettingsGiveRowsColoursAndLineType) {
+TEST(CoreStartUp, SettingsGiveRowsColoursAndLineType) {
   testing_support::ScratchDir dir;
   std::string settings = Settings(15, "4", 3);
   common::WriteRight(settings, common::kTextColour, 6);
