@@ -1,0 +1,126 @@
+// F3, Shift+F3 and Shift+F4 on the scripted console.
+#include <gtest/gtest.h>
+
+#include "common/linetypes.h"
+#include "moxi/core/screen.h"
+#include "tests/moxi/core/editor_fixture.h"
+
+namespace core_test {
+namespace {
+
+constexpr int kShiftF3 = 86, kShiftF4 = 87;
+const std::string kType = common::LoadLineType(3);
+std::string Rule(int role) { return common::RoleChar(kType, role); }
+
+class ReferenceCommand : public EditorTest {
+ protected:
+  Outcome Distance(const std::string& answer) {
+    moxi::test::QueueScan(kShiftF4);
+    moxi::test::Queue(answer + "\r");
+    return moxi::test::RunUntilIdle();
+  }
+};
+
+TEST_F(ReferenceCommand, RepeatedF3TypesTheLineAbove) {
+  const std::string above = "a" + Gb("中文") + "b";
+  Start(Doc({above, "z"}));
+  Goto(2, 1);
+  for (int i = 0; i < 4; ++i) Scan(kF3);
+  EXPECT_EQ(Line(2), above + "z");  // insert mode
+  EXPECT_EQ(RowBytes(2).substr(0, 7), above + "z");
+  EXPECT_EQ(Cursor(), std::make_pair(2, 7));
+  Scan(kF3);  // line 1 ends before column 7
+  EXPECT_EQ(Line(2), above + "z");
+  Scan(kIns);
+  Goto(2, 1);
+  Scan(kF3);
+  EXPECT_EQ(Line(2), above + "z");  // overwrite: the same bytes again
+}
+
+TEST_F(ReferenceCommand, F3SkipsAHorizontalRulingRowButCopiesAJunction) {
+  const std::string H = Rule(common::kHorizontal), X = Rule(common::kCross);
+  Start(Doc({"x" + Gb("甲乙"), H + H + X + H, ""}));
+  Goto(3, 1);
+  Scan(kF3);
+  Scan(kF3);
+  Scan(kF3);
+  Scan(kF3);
+  EXPECT_EQ(Line(3), "x" + Gb("甲") + X);
+}
+
+TEST_F(ReferenceCommand, F3OnLineOneDoesNothing) {
+  Start(Doc({"abc"}));
+  Scan(kF3);
+  EXPECT_EQ(Line(1), "abc");
+  EXPECT_FALSE(E().modified);
+}
+
+TEST_F(ReferenceCommand, ShorterReferenceLineChangesNothing) {
+  Start(Doc({"ab", "12"}));
+  Goto(2, 5);
+  Scan(kF3);
+  Scan(kShiftF3);
+  EXPECT_EQ(Line(2), "12");
+  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+}
+
+TEST_F(ReferenceCommand, NegativeDistanceCopiesFromBelow) {
+  Start(Doc({"", "xyz"}));
+  Distance("-1");
+  EXPECT_EQ(E().copyDistance, -1);
+  Goto(1, 1);
+  Scan(kF3);
+  Scan(kF3);
+  EXPECT_EQ(Line(1), "xy");
+}
+
+TEST_F(ReferenceCommand, ShiftF3CopiesTheRestFromTheCursorColumn) {
+  Start(Doc({"abcdefgh", "12"}));
+  Goto(2, 5);
+  Scan(kShiftF3);
+  EXPECT_EQ(Line(2), "12  efgh");
+  EXPECT_EQ(RowText(2), "12  efgh");
+  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+  EXPECT_TRUE(E().modified);
+  Goto(2, 3);
+  Scan(kShiftF3);
+  EXPECT_EQ(Line(2), "12cdefgh");
+}
+
+TEST_F(ReferenceCommand, ShiftF4ShowsTheFreeRoomAndTheDistance) {
+  Start(Doc({"abc", "de"}));
+  moxi::test::QueueScan(kShiftF4);
+  ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::InputEnded);
+  const std::string status = RowBytes(moxi::StatusRow());
+  const std::string room = Gb("剩余内存=") + " 1499995 ";
+  EXPECT_EQ(status.substr(0, 4), "****");
+  EXPECT_EQ(status.substr(4, room.size()), room);
+  const std::string ask = Gb("F3 键需从倒退的第几行复制") + " 1 ? ";
+  EXPECT_EQ(status.substr(40, ask.size()), ask);
+}
+
+TEST_F(ReferenceCommand, ShiftF4Answers) {
+  const struct {
+    const char* answer;
+    int distance;
+  } cases[] = {{"12", 1}, {"-3", -3}, {"0", 1}, {"", 1}, {"abc", 1}, {"2.6", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Start(Doc({"abc"}));
+    Distance(c.answer);
+    EXPECT_EQ(E().copyDistance, c.distance);
+    EXPECT_EQ(Status().substr(0, 4), "doc.");
+  }
+}
+
+TEST_F(ReferenceCommand, ANegativeDistanceIsShownWithItsSign) {
+  Start(Doc({"abc"}));
+  Distance("-3");
+  moxi::test::QueueScan(kShiftF4);
+  ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::InputEnded);
+  const std::string ask = Gb("F3 键需从倒退的第几行复制") + "-3 ? ";
+  EXPECT_EQ(RowBytes(moxi::StatusRow()).substr(40, ask.size()), ask);
+}
+
+}  // namespace
+}  // namespace core_test
