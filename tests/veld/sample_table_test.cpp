@@ -83,6 +83,7 @@ TEST_F(GeneratorTest, WidthQuestionOfCharacterFields) {
       {"7 becomes 8", 10, "7\r", "┃*1      ┃"},
       {"6 stays 6", 10, "6\r", "┃*1    ┃"},
       {"0.4 gives at least the mark", 10, "0.4\r", "┃*1┃"},
+      {"wider than 128 bytes: rulings as wide", 200, "150\r", "┃*1" + std::string(148, ' ') + "┃"},
       {"length 2: no question", 2, "", "┃*1┃"},
   };
   for (const Case& c : cases) {
@@ -90,6 +91,8 @@ TEST_F(GeneratorTest, WidthQuestionOfCharacterFields) {
     s = NewState();
     std::vector<std::string> lines = Generate({{"F", 'C', c.length, ""}}, "ny" + c.reply + "\ry");
     EXPECT_EQ(FieldRow(lines), c.fieldRow);
+    for (size_t i = 2; i < 8; ++i)  // every row of the table is as wide as the field row
+      EXPECT_EQ(common::Gb(lines[i].substr(0, lines[i].find('&'))).size(), common::Gb(c.fieldRow).size()) << i;
     bool asked = ScreenText().find("C 型 LEN=") != std::string::npos;
     EXPECT_EQ(asked, c.length >= 3);
   }
