@@ -169,7 +169,7 @@ TEST_P(TerminalKeys, TranslatesKeysIntoDosKeyTexts) {
   s->SendText("€x");  // no GB2312 form: no key at all
   Expect(*s, ++n, "78");
   s->SendKeys({"q"});
-  EXPECT_EQ(s->WaitExit(), 0);
+  EXPECT_EQ(s->WaitExit(), 0) << s->ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalKeys, ::testing::Values("", "screen"),

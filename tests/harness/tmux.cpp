@@ -126,14 +126,23 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
     args.push_back("-e");
     args.push_back(e);
   }
+  // A shell between tmux and the program keeps its exit status: tmux can
+  // mark a pane dead before it has reaped the process.
+  statusFile_ = "/tmp/" + socket_ + ".status";
+  unlink(statusFile_.c_str());
   args.push_back("--");
+  for (const char* a : {"/bin/sh", "-c", "f=$1; shift; \"$@\"; echo $? > \"$f\"", "sh"}) args.push_back(a);
+  args.push_back(statusFile_);
   for (const std::string& a : argv) args.push_back(a);
   int status = -1;
   Tmux(args, &status);
   started_ = status == 0;
 }
 
-TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() {
+  Tmux({"kill-server"});
+  unlink(statusFile_.c_str());
+}
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* status) const {
   std::vector<std::string> full = {"tmux", "-u", "-L", socket_, "-f", "/dev/null"};
@@ -220,9 +229,13 @@ bool TmuxSession::WaitForRow(int row, std::string_view text, int timeoutMs) cons
 std::optional<int> TmuxSession::WaitExit(int timeoutMs) const {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    std::string s = Tmux({"display-message", "-p", "-t", "main", "#{pane_dead} #{pane_dead_status}"});
-    int dead = 0, status = -1;
-    if (std::sscanf(s.c_str(), "%d %d", &dead, &status) >= 1 && dead == 1) return status;
+    if (std::FILE* f = std::fopen(statusFile_.c_str(), "r")) {
+      int status = -1;
+      char end = 0;
+      bool whole = std::fscanf(f, "%d%c", &status, &end) == 2 && end == '\n';
+      std::fclose(f);
+      if (whole) return status;
+    }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     Pause();
   }

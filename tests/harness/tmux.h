@@ -47,7 +47,8 @@ class TmuxSession {
                  int timeoutMs = 5000) const;
   bool WaitFor(std::string_view text, int timeoutMs = 5000) const;
   bool WaitForRow(int row, std::string_view text, int timeoutMs = 5000) const;
-  // The program's exit status once it has ended; nullopt on time-out.
+  // The program's exit status once it has ended (128 + n when signal n
+  // ended it); nullopt on time-out.
   std::optional<int> WaitExit(int timeoutMs = 5000) const;
 
   // Any other tmux command on this server (resize-window, pipe-pane ...);
@@ -61,7 +62,7 @@ class TmuxSession {
  private:
   std::string Tmux(const std::vector<std::string>& args, int* status = nullptr) const;
 
-  std::string socket_;
+  std::string socket_, statusFile_;
   int rows_;
   bool started_ = false;
 };
