@@ -28,6 +28,7 @@ void PageBreak(State& s) {
   }
   // The printer gets the page so far while the user changes the paper.
   s.out->Close();
+  if (common::CursorCol() != 1) common::EndLine();  // the banner's last line has no end
   common::PrintLine(Gb("请注意分页 Hand the paper,please!"));
   common::PrintLine(Gb("Q-----终止打印 interrupt   C-----继续 continue"));
   for (;;) {

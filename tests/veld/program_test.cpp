@@ -74,6 +74,24 @@ TEST(VeldProgram, BatchRunInAPipeAsksNothingAndPrintsTheReport) {
   EXPECT_NE(r.out.find("根据样本表格 SALES.TAB 和数据库 sales.dbf 输出报表 OUT.TXT 的任务。\n"), std::string::npos);
 }
 
+TEST(VeldProgram, PauseForPaperReadsItsAnswerFromTheInput) {
+  ScratchDir dir;
+  std::vector<DbfRecord> records;
+  for (int i = 1; i <= 4; ++i) records.push_back({{"N" + std::to_string(i), "1", "C"}});
+  WriteFile("sales.dbf", MakeDbf(SalesFields(), records));
+  WriteFile("sales.tab", SalesSampleTable());
+  WriteFile("veld", "sales\r\n/S=sales.tab/PL=10\r\n");
+  ProcessResult r = RunProcess(kProgram, "c", {"MOXI_PRN=" + dir.path() + "/prn.out"});
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\n请注意分页 Hand the paper,please!\nQ-----终止打印 interrupt   C-----继续 continue\n"),
+            std::string::npos)
+      << r.out;
+  std::string printed = ReadFile("prn.out");
+  EXPECT_NE(printed.find(G("第 2 页")), std::string::npos);
+  EXPECT_NE(printed.find(G("┃ 4  ┃N4")), std::string::npos);
+}
+
 TEST(VeldProgram, InputEndingAtAQuestionEndsTheRunWithoutHanging) {
   struct Case {
     const char* name;
