@@ -1,0 +1,98 @@
+// The editor's typing and cursor movement on the scripted console: 10 000
+// characters typed into a document of 1000 lines, and the cursor moved
+// through all of it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/scripted.h"
+#include "moxi/core/state.h"
+#include "moxi/core/test_entry.h"
+
+namespace {
+
+// A scratch directory with a document of 1000 lines of 60 bytes (ASCII and
+// GB2312 mixed).
+class Fixture {
+ public:
+  Fixture() {
+    char tmpl[] = "/tmp/moxi-bench-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    if (chdir(dir_.c_str()) != 0) std::perror("chdir");
+    std::FILE* f = std::fopen("doc.txt", "wb");
+    for (int i = 1; i <= 1000; ++i) {
+      std::string line = "line " + std::to_string(i) + " ";
+      while (line.size() < 60) line += "\xD6\xD0\xCE\xC4" "ab";
+      line.resize(60);
+      line += "\r\n";
+      std::fwrite(line.data(), 1, line.size(), f);
+    }
+    std::fclose(f);
+  }
+  ~Fixture() {
+    std::remove((dir_ + "/doc.txt").c_str());
+    rmdir(dir_.c_str());
+  }
+
+ private:
+  std::string dir_;
+};
+
+constexpr char kHome[] = {'\0', 71};
+constexpr char kDown[] = {'\0', 80};
+constexpr char kUp[] = {'\0', 72};
+constexpr char kRight[] = {'\0', 77};
+constexpr char kCtrlHome[] = {'\0', 119};
+
+void QueueScan(const char* key) { moxi::test::QueueScan(static_cast<unsigned char>(key[1])); }
+
+// 200 lines, 50 characters typed at the start of each (10 000 in all).
+void BM_Type10000Characters(benchmark::State& state) {
+  Fixture fixture;
+  for (auto _ : state) {
+    state.PauseTiming();
+    moxi::test::StartForTest("doc.txt");
+    moxi::test::RunUntilIdle();
+    state.ResumeTiming();
+    for (int line = 0; line < 200; ++line) {
+      moxi::test::Queue(std::string(40, 'x') + "\xD7\xD6\xB1\xED" "12345\xD6\xD0");
+      QueueScan(kHome);
+      QueueScan(kDown);
+      moxi::test::RunUntilIdle();
+    }
+    benchmark::DoNotOptimize(moxi::E().lineCount);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_Type10000Characters)->Unit(benchmark::kMillisecond);
+
+// Down through all 1000 lines and back up, and Right along 60 columns of
+// every 50th line.
+void BM_MoveThroughTheDocument(benchmark::State& state) {
+  Fixture fixture;
+  moxi::test::StartForTest("doc.txt");
+  moxi::test::RunUntilIdle();
+  for (auto _ : state) {
+    QueueScan(kCtrlHome);
+    moxi::test::RunUntilIdle();
+    for (int i = 0; i < 999; ++i) {
+      QueueScan(kDown);
+      moxi::test::RunUntilIdle();
+    }
+    for (int i = 0; i < 999; ++i) {
+      QueueScan(kUp);
+      if (i % 50 == 0)
+        for (int c = 0; c < 40; ++c) QueueScan(kRight), moxi::test::RunUntilIdle();
+      QueueScan(kHome);
+      moxi::test::RunUntilIdle();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * (999 * 2 + 20 * 40));
+}
+BENCHMARK(BM_MoveThroughTheDocument)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
