@@ -53,13 +53,22 @@ void RestoreFromSignal() {
   if (g_restore.haveSaved) tcsetattr(0, TCSANOW, &g_restore.saved);
 }
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-struct sigaction g_previous[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+// Signals that end the program: the terminal is given back first, then
+// the signal takes its earlier course (a fault runs again into the earlier
+// handler, such as a sanitizer's, or the default).
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
+                                 SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+struct sigaction g_previous[kFatalCount];
 
-void OnFatalSignal(int sig) {
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
   RestoreFromSignal();
-  signal(sig, SIG_DFL);
-  raise(sig);
+  for (size_t i = 0; i < kFatalCount; ++i) {
+    if (kFatalSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+  }
+  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
+               info != nullptr && info->si_code > 0;
+  if (!fault) raise(sig);
 }
 
 void AppendCap(const char* name) {
@@ -166,9 +175,10 @@ class TerminalPresenter : public Presenter {
     AppendCap("rmkx");
     AppendCap("rmcup");
     g_restore.active = 1;
-    for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+    for (size_t i = 0; i < kFatalCount; ++i) {
       struct sigaction sa{};
-      sa.sa_handler = OnFatalSignal;
+      sa.sa_sigaction = OnFatalSignal;
+      sa.sa_flags = SA_SIGINFO;
       sigemptyset(&sa.sa_mask);
       sigaction(kFatalSignals[i], &sa, &g_previous[i]);
     }
@@ -291,7 +301,7 @@ class TerminalPresenter : public Presenter {
     active_ = false;
     endwin();
     g_restore.active = 0;
-    for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+    for (size_t i = 0; i < kFatalCount; ++i)
       sigaction(kFatalSignals[i], &g_previous[i], nullptr);
     if (g_active == this) g_active = nullptr;
     delscreen(screen_);

@@ -1,15 +1,20 @@
 // The terminal presenter on a real terminal: this test program runs itself
 // inside tmux as the program under test (TerminalChild.Run), draws a known
 // screen, and shows every key it reads.
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -220,6 +225,65 @@ TEST_F(TerminalPresenter, ATerminationSignalRestoresTheTerminal) {
     EXPECT_EQ(modes.find(off), std::string::npos) << off << "\n" << modes;
   // The full-screen picture is gone with the program.
   EXPECT_EQ(s->ScreenText().find("n=0"), std::string::npos) << s->ScreenText();
+}
+
+// The width probe, against a terminal of our own (a pty) that answers the
+// cursor-position question as a terminal with wide ambiguous characters
+// would, or not at all.
+std::string RunOnFakeTerminal(const char* answer) {
+  std::string self = Self();
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    setenv("MOXI_TERMINAL_CHILD", "1", 1);
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(self.c_str(), self.c_str(), "--gtest_filter=TerminalChild.Run", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string out;
+  bool asked = false, quit = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the program has closed the terminal
+    out.append(buf, static_cast<size_t>(n));
+    if (!asked && out.find("\x1b[6n") != std::string::npos) {
+      asked = true;
+      if (answer) {
+        EXPECT_GT(write(master, answer, std::strlen(answer)), 0);
+      }
+    }
+    if (!quit && out.find("n=0") != std::string::npos) {
+      quit = true;
+      EXPECT_EQ(write(master, "q", 1), 1);
+    }
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(quit) << out;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return out;
+}
+
+TEST(TerminalProbe, AWideAmbiguousTerminalIsToldHowToSetItNarrow) {
+  std::string out = RunOnFakeTerminal("\x1b[1;3R");  // "─" took two columns
+  EXPECT_NE(out.find("set its ambiguous-width characters to narrow"), std::string::npos) << out;
+}
+
+TEST(TerminalProbe, ANarrowOrSilentTerminalGetsNoHint) {
+  for (const char* answer : {"\x1b[1;2R", static_cast<const char*>(nullptr)}) {
+    std::string out = RunOnFakeTerminal(answer);
+    EXPECT_EQ(out.find("ambiguous"), std::string::npos) << out;
+  }
 }
 
 }  // namespace
