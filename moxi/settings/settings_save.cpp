@@ -92,7 +92,11 @@ std::optional<std::string> WithSettingsSaved(std::string_view file,
 void SaveSettingsToProgram(const SavedSettings& values) {
   std::string path = common::ResolveName(kProgramFileName);
   std::optional<long> length = common::FileLength(path);
-  if (!length || *length < kProgramMinimumLength) return;
+  if (!length) return;
+  // The record-file open made an empty file where there was none; the
+  // empty file found here goes the same way.
+  if (*length == 0) common::RemoveFile(path);
+  if (*length < kProgramMinimumLength) return;
   std::string file = common::ReadWholeFile(path);
   std::optional<std::string> saved = WithSettingsSaved(file, E().settings, values, TodayDate());
   if (saved && *saved != file) common::ReplaceFileAtomically(path, *saved);

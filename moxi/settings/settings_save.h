@@ -40,7 +40,8 @@ std::optional<std::string> WithSettingsSaved(std::string_view file,
 
 // Saves the values into moxi.exe in the current directory (rewritten
 // beside itself and renamed over). No file, a short one, or no block to
-// write into: nothing happens. File failures throw common::FileError.
+// write into: nothing is written (an empty file is removed). File
+// failures throw common::FileError.
 void SaveSettingsToProgram(const SavedSettings& values);
 
 }  // namespace moxi

@@ -194,6 +194,9 @@ TEST_F(SettingsSaveFile, MissingOrShortProgramFileLeavesNothingBehind) {
   WriteFile("moxi.exe", shortFile);
   moxi::SaveSettingsToProgram(kValues);
   EXPECT_EQ(ReadFile("moxi.exe"), shortFile);
+  WriteFile("moxi.exe", "");
+  moxi::SaveSettingsToProgram(kValues);
+  EXPECT_FALSE(common::FileExists("moxi.exe"));
 }
 
 }  // namespace
