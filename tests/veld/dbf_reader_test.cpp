@@ -12,7 +12,7 @@ namespace {
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
-class DbfReaderTest : public ::testing::Test {
+class VeldDbfReaderTest : public ::testing::Test {
  protected:
   void SetUp() override { s = NewState(); }
   int Open(const std::string& bytes, const std::string& name = "data") {
@@ -23,7 +23,7 @@ class DbfReaderTest : public ::testing::Test {
   veld::State s;
 };
 
-TEST_F(DbfReaderTest, ExampleFileGivesFieldTableAndRecords) {
+TEST_F(VeldDbfReaderTest, ExampleFileGivesFieldTableAndRecords) {
   ASSERT_EQ(Open(MakeDbf(SalesFields(), SalesRecords())), -1);
   const veld::DataFile& d = s.data;
   EXPECT_EQ(d.name, "data.dbf");
@@ -45,7 +45,7 @@ TEST_F(DbfReaderTest, ExampleFileGivesFieldTableAndRecords) {
   EXPECT_EQ(d.fields[1].value, "  100.00");
 }
 
-TEST_F(DbfReaderTest, ChecksThatEndTheRun) {
+TEST_F(VeldDbfReaderTest, ChecksThatEndTheRun) {
   std::string good = MakeDbf(SalesFields(), SalesRecords());
   std::string shortRecord = good;
   shortRecord[10] = static_cast<char>(shortRecord[10] + 1);  // fields add up to RL - 2
@@ -74,7 +74,7 @@ TEST_F(DbfReaderTest, ChecksThatEndTheRun) {
   }
 }
 
-TEST_F(DbfReaderTest, MissingFileIsNotCreatedAndEmptyFileIsRemoved) {
+TEST_F(VeldDbfReaderTest, MissingFileIsNotCreatedAndEmptyFileIsRemoved) {
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, "none"); }), 1);
   EXPECT_FALSE(common::FileExists("none.dbf"));
   EXPECT_EQ(Open(""), 1);
@@ -82,14 +82,14 @@ TEST_F(DbfReaderTest, MissingFileIsNotCreatedAndEmptyFileIsRemoved) {
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, ""); }), 1);
 }
 
-TEST_F(DbfReaderTest, NameIsFoundWithoutRegardToCase) {
+TEST_F(VeldDbfReaderTest, NameIsFoundWithoutRegardToCase) {
   WriteFile("SALES.DBF", MakeDbf(SalesFields(), SalesRecords()));
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, "sales"); }), -1);
   EXPECT_EQ(s.data.name, "sales.dbf");
   EXPECT_TRUE(veld::ReadRecord(s, 1));
 }
 
-TEST_F(DbfReaderTest, LongTitlesOfThreeBytesOrMoreReplaceTheName) {
+TEST_F(VeldDbfReaderTest, LongTitlesOfThreeBytesOrMoreReplaceTheName) {
   std::vector<DbfField> fields = {
       {"XM", 'C', 4, G("姓名")},     // 4 bytes: the title
       {"DZ", 'C', 4, G("址")},       // 2 bytes: the name
@@ -103,7 +103,7 @@ TEST_F(DbfReaderTest, LongTitlesOfThreeBytesOrMoreReplaceTheName) {
   EXPECT_EQ(s.data.fields[3].title, "LONGNAME10");
 }
 
-TEST_F(DbfReaderTest, DeletedRecordsAndValuesAcrossBlockEndsReadAsStored) {
+TEST_F(VeldDbfReaderTest, DeletedRecordsAndValuesAcrossBlockEndsReadAsStored) {
   // Field B starts at file offset 125, three bytes before the end of block 4.
   std::vector<DbfField> fields = {{"A", 'C', 27, ""}, {"B", 'C', 8, ""}};
   ASSERT_EQ(Open(MakeDbf(fields, {{{"first", "ABCDEFGH"}, true}, {{"x", "12345678"}}})), -1);
@@ -114,7 +114,7 @@ TEST_F(DbfReaderTest, DeletedRecordsAndValuesAcrossBlockEndsReadAsStored) {
   EXPECT_EQ(s.data.fields[1].value, "12345678");
 }
 
-TEST_F(DbfReaderTest, HundredTwentyEightDescriptorsWithoutTerminator) {
+TEST_F(VeldDbfReaderTest, HundredTwentyEightDescriptorsWithoutTerminator) {
   std::vector<DbfField> fields;
   for (int i = 0; i < 128; ++i) fields.push_back({"F" + std::to_string(i), 'C', 1, ""});
   DbfRecord r;
@@ -125,7 +125,7 @@ TEST_F(DbfReaderTest, HundredTwentyEightDescriptorsWithoutTerminator) {
   EXPECT_EQ(s.data.fields[127].value, std::string(1, 'a' + 127 % 26));
 }
 
-TEST_F(DbfReaderTest, TruncatedFileHoldsOnlyItsCompleteRecords) {
+TEST_F(VeldDbfReaderTest, TruncatedFileHoldsOnlyItsCompleteRecords) {
   std::string bytes = MakeDbf(SalesFields(), SalesRecords(), {.headerCount = 5, .endMark = false});
   bytes += " " + std::string(10, 'x');  // a third record cut short
   ASSERT_EQ(Open(bytes), -1);

@@ -21,7 +21,7 @@ veld::Options Parse(std::vector<std::string> lines) {
   return veld::ParseParameterLines(lines, kToday);
 }
 
-TEST(ParameterFile, TwelveQuestionsWithOnlyTheFirstTwoAnswered) {
+TEST(VeldParameterFile, TwelveQuestionsWithOnlyTheFirstTwoAnswered) {
   ScratchDir dir;
   NewState();
   // An empty name and an empty sample name are asked again.
@@ -65,7 +65,7 @@ TEST(ParameterFile, TwelveQuestionsWithOnlyTheFirstTwoAnswered) {
                            }));
 }
 
-TEST(ParameterFile, EveryAnswerIsWrittenInOrder) {
+TEST(VeldParameterFile, EveryAnswerIsWrittenInOrder) {
   ScratchDir dir;
   NewState();
   PushKeys("data\rs.tab\rout.txt\r2\r9\r60\r3\r0\r4\r1990\r3\r5\r");
@@ -73,7 +73,7 @@ TEST(ParameterFile, EveryAnswerIsWrittenInOrder) {
   EXPECT_EQ(ReadFile("veld"), "data\r\n/S=s.tab/O=out.txt/B=2/E=9/PL=60/LM=3/PM=0/YM=4/Y=1990/M=3/D=5\r\n");
 }
 
-TEST(ParameterFile, MissingMeansAbsentOrUnderThreeBytes) {
+TEST(VeldParameterFile, MissingMeansAbsentOrUnderThreeBytes) {
   ScratchDir dir;
   EXPECT_TRUE(veld::ParameterFileMissing());
   WriteFile("veld", "ab");
@@ -82,7 +82,7 @@ TEST(ParameterFile, MissingMeansAbsentOrUnderThreeBytes) {
   EXPECT_FALSE(veld::ParameterFileMissing());
 }
 
-TEST(ParameterFile, OptionsAsRead) {
+TEST(VeldParameterFile, OptionsAsRead) {
   struct Case {
     const char* name;
     std::vector<std::string> lines;
@@ -125,7 +125,7 @@ TEST(ParameterFile, OptionsAsRead) {
   }
 }
 
-TEST(ParameterFile, FilesThatNameNoSampleTableEndTheRun) {
+TEST(VeldParameterFile, FilesThatNameNoSampleTableEndTheRun) {
   struct Case {
     std::vector<std::string> lines;
     const char* screen;
@@ -143,7 +143,7 @@ TEST(ParameterFile, FilesThatNameNoSampleTableEndTheRun) {
   }
 }
 
-TEST(OptionsScreen, EndShownAsEndWhenBeforeTheStartAndGapWithoutPause) {
+TEST(VeldOptionsScreen, EndShownAsEndWhenBeforeTheStartAndGapWithoutPause) {
   NewState();
   veld::Options o = Parse({"d", "/S=X/B=5/E=3/PM=4/LM=-2"});
   veld::ShowOptions(o);

@@ -33,7 +33,7 @@ std::string Template(std::string_view fieldRow, std::string_view headExtra = "")
                     "-- END --&end"});
 }
 
-class ReportTest : public ::testing::Test {
+class VeldReportTest : public ::testing::Test {
  protected:
   void SetUp() override { s = NewState(); }
   void TearDown() override {
@@ -67,7 +67,7 @@ class ReportTest : public ::testing::Test {
   int status = 0;
 };
 
-TEST_F(ReportTest, ExampleReportIsByteForByteTheDesignedPage) {
+TEST_F(VeldReportTest, ExampleReportIsByteForByteTheDesignedPage) {
   WriteFile("SALES.TAB", SalesSampleTable());
   std::string out = Report(SalesSampleTable(), SalesRecords());
   EXPECT_EQ(status, -1);
@@ -86,7 +86,7 @@ TEST_F(ReportTest, ExampleReportIsByteForByteTheDesignedPage) {
                  }));
 }
 
-TEST_F(ReportTest, LongValuesWrapInTheirColumnWithTheSpaceLineBetween) {
+TEST_F(VeldReportTest, LongValuesWrapInTheirColumnWithTheSpaceLineBetween) {
   std::string fr = "┃*0  ┃*1  ┃*2      ┃*3      ┃&field";
   std::vector<DbfRecord> recs = {{{G("王小明"), "1.00", G("北京")}}, {{"A" + G("张三"), "2.00", "X"}}};
   std::string out = Report(Template(fr), recs);
@@ -103,14 +103,14 @@ TEST_F(ReportTest, LongValuesWrapInTheirColumnWithTheSpaceLineBetween) {
                   }));
 }
 
-TEST_F(ReportTest, ColumnMarksBeyondTheFieldsAndRepeatedFields) {
+TEST_F(VeldReportTest, ColumnMarksBeyondTheFieldsAndRepeatedFields) {
   // NF = 3: *5 is a blank column, *7 is text; *1 twice prints the rest in the second.
   std::string fr = "┃*1  ┃*1  ┃*5  ┃*7  ┃&field";
   std::string out = Report(Template(fr), {{{G("王小明"), "1", "X"}}});
   EXPECT_NE(out.find(G("┃王小┃明  ┃    ┃*7  ┃\r\n")), std::string::npos) << common::Utf8(out);
 }
 
-TEST_F(ReportTest, RecordZeroCarriesOnlyItsNumber) {
+TEST_F(VeldReportTest, RecordZeroCarriesOnlyItsNumber) {
   std::string out = Report(SalesSampleTable(), SalesRecords(), /*first=*/0);
   EXPECT_NE(out.find(G("┃ 0  ┃        ┃        ┃        ┃\r\n")), std::string::npos);
   EXPECT_NE(out.find(G("┃ 2  ┃李四")), std::string::npos);
@@ -128,7 +128,7 @@ std::vector<std::string> SplitLines(const std::string& out) {
   return lines;
 }
 
-TEST_F(ReportTest, PageLengthTenGivesPagesOfTenLinesWithPageMarks) {
+TEST_F(VeldReportTest, PageLengthTenGivesPagesOfTenLinesWithPageMarks) {
   s.opt = SalesOptions("OUT.TXT");
   s.opt.pageLength = 10;
   std::vector<std::string> lines = SplitLines(Report(SalesSampleTable(), Numbered(4)));
@@ -144,7 +144,7 @@ TEST_F(ReportTest, PageLengthTenGivesPagesOfTenLinesWithPageMarks) {
   EXPECT_EQ(lines, expected);
 }
 
-TEST_F(ReportTest, LastRecordFillingAPageGetsNoPageOfHeadsAlone) {
+TEST_F(VeldReportTest, LastRecordFillingAPageGetsNoPageOfHeadsAlone) {
   // Two records fill a page of 10 lines exactly; the end line then needs a
   // page of its own, but no head or bottom lines are repeated there.
   s.opt = SalesOptions("OUT.TXT");
@@ -168,7 +168,7 @@ TEST_F(ReportTest, LastRecordFillingAPageGetsNoPageOfHeadsAlone) {
   EXPECT_EQ(dLines, 1);
 }
 
-TEST_F(ReportTest, PageLengthWithoutRoomForARecordEndsBeforePrinting) {
+TEST_F(VeldReportTest, PageLengthWithoutRoomForARecordEndsBeforePrinting) {
   s.opt = SalesOptions("OUT.TXT");
   s.opt.pageLength = 5;  // 3 head lines + 2 bottom lines
   std::string out = Report(SalesSampleTable(), SalesRecords());
@@ -177,7 +177,7 @@ TEST_F(ReportTest, PageLengthWithoutRoomForARecordEndsBeforePrinting) {
   EXPECT_NE(ScreenText().find("/PL"), std::string::npos);
 }
 
-TEST_F(ReportTest, TemplateWithoutUsableFieldRowEndsAfterTheTitle) {
+TEST_F(VeldReportTest, TemplateWithoutUsableFieldRowEndsAfterTheTitle) {
   struct Case {
     const char* name;
     std::string templ;
@@ -194,7 +194,7 @@ TEST_F(ReportTest, TemplateWithoutUsableFieldRowEndsAfterTheTitle) {
   }
 }
 
-TEST_F(ReportTest, PrinterPausesForPaperAndGoesOnWithTheNextPageNumber) {
+TEST_F(VeldReportTest, PrinterPausesForPaperAndGoesOnWithTheNextPageNumber) {
   s.opt = SalesOptions("PRN");
   s.opt.pageLength = 10;
   common::scripted::PushKeys("xc");  // another key is ignored, C continues
@@ -210,7 +210,7 @@ TEST_F(ReportTest, PrinterPausesForPaperAndGoesOnWithTheNextPageNumber) {
             std::string::npos);
 }
 
-TEST_F(ReportTest, QuitAtThePausePrintsNothingMore) {
+TEST_F(VeldReportTest, QuitAtThePausePrintsNothingMore) {
   s.opt = SalesOptions("PRN");
   s.opt.pageLength = 10;
   common::scripted::PushKeys("Q");
@@ -221,7 +221,7 @@ TEST_F(ReportTest, QuitAtThePausePrintsNothingMore) {
   EXPECT_EQ(out.find(G("完")), std::string::npos);
 }
 
-TEST_F(ReportTest, PageGapOnThePrinterIsEmptyLinesAndHasNoEffectOnFiles) {
+TEST_F(VeldReportTest, PageGapOnThePrinterIsEmptyLinesAndHasNoEffectOnFiles) {
   struct Case {
     std::string output;
     long gap;
@@ -247,7 +247,7 @@ TEST_F(ReportTest, PageGapOnThePrinterIsEmptyLinesAndHasNoEffectOnFiles) {
   }
 }
 
-TEST_F(ReportTest, PrinterCodesGoToPrintersAndStayAsTextInFiles) {
+TEST_F(VeldReportTest, PrinterCodesGoToPrintersAndStayAsTextInFiles) {
   std::string fr = "┃*0  ┃*1      ┃*2      ┃*3      ┃^B&field";
   std::string templ = Template(fr, "^B^b^i^1^");
   std::string codeB = "\x1cW0\x1bW1";
@@ -259,7 +259,7 @@ TEST_F(ReportTest, PrinterCodesGoToPrintersAndStayAsTextInFiles) {
   EXPECT_NE(filed.find(G("┃  CITY  ┃") + "^B^b^i^1^\r\n"), std::string::npos);
 }
 
-TEST_F(ReportTest, LeftMarginPrecedesEveryLine) {
+TEST_F(VeldReportTest, LeftMarginPrecedesEveryLine) {
   s.opt = SalesOptions("OUT.TXT");
   s.opt.leftMargin = 4;
   s.opt.pageLength = 10;
@@ -268,7 +268,7 @@ TEST_F(ReportTest, LeftMarginPrecedesEveryLine) {
   EXPECT_NE(out.find("\r\n   ^^\r\n"), std::string::npos);
 }
 
-TEST(ReportMarks, PageNumberAndDateOverwriteInPlace) {
+TEST(VeldReportMarks, PageNumberAndDateOverwriteInPlace) {
   veld::Options o = SalesOptions("OUT.TXT");
   struct Case {
     std::string drawn;
@@ -292,7 +292,7 @@ TEST(ReportMarks, PageNumberAndDateOverwriteInPlace) {
   }
 }
 
-TEST(ReportColumns, MarksWidthsAndTextBetween) {
+TEST(VeldReportColumns, MarksWidthsAndTextBetween) {
   struct Case {
     std::string row;
     int nf;

@@ -24,7 +24,7 @@ std::vector<DbfRecord> Numbered(int n) {
   return r;
 }
 
-class RunTest : public ::testing::Test {
+class VeldRunTest : public ::testing::Test {
  protected:
   int Run(std::string_view keys = "") {
     common::scripted::Start();
@@ -48,7 +48,7 @@ class RunTest : public ::testing::Test {
   std::string screen;
 };
 
-TEST_F(RunTest, WithFilesInPlaceNothingIsAsked) {
+TEST_F(VeldRunTest, WithFilesInPlaceNothingIsAsked) {
   WriteSalesDbf();
   WriteFile("SALES.TAB", SalesSampleTable());
   WriteFile("veld", "sales\r\n/S=sales.tab/O=out.txt/Y=1989/M=2/D=24\r\n");
@@ -58,7 +58,7 @@ TEST_F(RunTest, WithFilesInPlaceNothingIsAsked) {
   EXPECT_NE(screen.find("                            下    次    再    会"), std::string::npos);
 }
 
-TEST_F(RunTest, ShortParameterFileIsAskedForAgainAndTheTableGenerated) {
+TEST_F(VeldRunTest, ShortParameterFileIsAskedForAgainAndTheTableGenerated) {
   WriteSalesDbf();
   WriteFile("veld", "x\r");
   // Twelve questions, then the generator: record number, three fields, title, print.
@@ -68,7 +68,7 @@ TEST_F(RunTest, ShortParameterFileIsAskedForAgainAndTheTableGenerated) {
   EXPECT_EQ(Printed(), (std::vector<int>{1, 2}));
 }
 
-TEST_F(RunTest, RecordRanges) {
+TEST_F(VeldRunTest, RecordRanges) {
   struct Case {
     const char* options;
     int status;
@@ -92,7 +92,7 @@ TEST_F(RunTest, RecordRanges) {
   }
 }
 
-TEST_F(RunTest, TruncatedDataFilePrintsWhatIsThereAndSaysSo) {
+TEST_F(VeldRunTest, TruncatedDataFilePrintsWhatIsThereAndSaysSo) {
   std::string bytes = MakeDbf(SalesFields(), Numbered(3), {.headerCount = 5, .endMark = false});
   WriteFile("sales.dbf", bytes + " N4");
   WriteFile("SALES.TAB", SalesSampleTable());
@@ -108,7 +108,7 @@ TEST_F(RunTest, TruncatedDataFilePrintsWhatIsThereAndSaysSo) {
   EXPECT_FALSE(common::FileExists("OUT.TXT"));
 }
 
-TEST_F(RunTest, TemplateOfMoreThanHundredLinesIsRefused) {
+TEST_F(VeldRunTest, TemplateOfMoreThanHundredLinesIsRefused) {
   WriteSalesDbf();
   std::string templ = SalesSampleTable();
   for (int i = 0; i < 91; ++i) templ += "note\r\n";
@@ -119,7 +119,7 @@ TEST_F(RunTest, TemplateOfMoreThanHundredLinesIsRefused) {
   EXPECT_FALSE(common::FileExists("OUT.TXT"));
 }
 
-TEST_F(RunTest, DecliningToPrintAfterGeneratingKeepsTheTable) {
+TEST_F(VeldRunTest, DecliningToPrintAfterGeneratingKeepsTheTable) {
   WriteSalesDbf();
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
   EXPECT_EQ(Run("yy\ry" "y\r" "\r" "n"), 0);
@@ -127,7 +127,7 @@ TEST_F(RunTest, DecliningToPrintAfterGeneratingKeepsTheTable) {
   EXPECT_FALSE(common::FileExists("OUT.TXT"));
 }
 
-TEST_F(RunTest, EndOfInputAtAQuestionEndsWithOneLine) {
+TEST_F(VeldRunTest, EndOfInputAtAQuestionEndsWithOneLine) {
   EXPECT_EQ(Run("sales\r"), 1);
   EXPECT_NE(screen.find("样本表格文件名 SAMPLE TABLE file name  /S=?\n输入已结束, 程序终止  Input ended\n"),
             std::string::npos)
@@ -135,7 +135,7 @@ TEST_F(RunTest, EndOfInputAtAQuestionEndsWithOneLine) {
   EXPECT_FALSE(common::FileExists("veld"));
 }
 
-TEST_F(RunTest, OutputThatCannotBeOpenedIsReported) {
+TEST_F(VeldRunTest, OutputThatCannotBeOpenedIsReported) {
   WriteSalesDbf();
   WriteFile("SALES.TAB", SalesSampleTable());
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=NO/SUCH\r\n");  // "/" ends the name: O = NO
@@ -144,7 +144,7 @@ TEST_F(RunTest, OutputThatCannotBeOpenedIsReported) {
   EXPECT_NE(screen.find("File or device failure"), std::string::npos) << screen;
 }
 
-TEST_F(RunTest, DataFileChecksEndTheRunWithALine) {
+TEST_F(VeldRunTest, DataFileChecksEndTheRunWithALine) {
   WriteFile("SALES.TAB", SalesSampleTable());
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
   EXPECT_EQ(Run(), 1);

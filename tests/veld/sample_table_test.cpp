@@ -17,7 +17,7 @@ using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
-class GeneratorTest : public ::testing::Test {
+class VeldGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override { s = NewState(); }
 
@@ -47,7 +47,7 @@ class GeneratorTest : public ::testing::Test {
   bool print = false;
 };
 
-TEST_F(GeneratorTest, ExampleTableIsTheDesignedFile) {
+TEST_F(VeldGeneratorTest, ExampleTableIsTheDesignedFile) {
   WriteSalesDbf();
   veld::OpenDataFile(s, "sales");
   s.opt.sample = "SALES.TAB";
@@ -68,7 +68,7 @@ TEST_F(GeneratorTest, ExampleTableIsTheDesignedFile) {
             std::string::npos);
 }
 
-TEST_F(GeneratorTest, WidthQuestionOfCharacterFields) {
+TEST_F(VeldGeneratorTest, WidthQuestionOfCharacterFields) {
   struct Case {
     const char* name;
     int length;
@@ -99,7 +99,7 @@ TEST_F(GeneratorTest, WidthQuestionOfCharacterFields) {
   EXPECT_NE(ScreenText().find("印《F》否? ( N--不要 )Y\n"), std::string::npos);
 }
 
-TEST_F(GeneratorTest, FieldTenNeedsRoomForItsNumberAndMemoFieldsAreNotOffered) {
+TEST_F(VeldGeneratorTest, FieldTenNeedsRoomForItsNumberAndMemoFieldsAreNotOffered) {
   std::vector<DbfField> fields;
   for (int i = 1; i <= 9; ++i) fields.push_back({"F" + std::to_string(i), 'C', 2, ""});
   fields.push_back({"TEN", 'C', 2, ""});
@@ -111,7 +111,7 @@ TEST_F(GeneratorTest, FieldTenNeedsRoomForItsNumberAndMemoFieldsAreNotOffered) {
   EXPECT_EQ(ScreenText().find("MEMO"), std::string::npos);
 }
 
-TEST_F(GeneratorTest, TitlesWiderThanTheirColumnUseThreeRows) {
+TEST_F(VeldGeneratorTest, TitlesWiderThanTheirColumnUseThreeRows) {
   std::vector<std::string> lines =
       Generate({{"ABCDEF", 'C', 4, ""}, {"X", 'C', 4, "A" + G("张三")}}, "n" "y\r" "y\r" "\r" "y");
   ASSERT_EQ(lines.size(), 12u);
@@ -121,7 +121,7 @@ TEST_F(GeneratorTest, TitlesWiderThanTheirColumnUseThreeRows) {
   EXPECT_EQ(lines[6], "┠──╂──┨&head &inter");
 }
 
-TEST(PlaceTitle, CutsAtCharacterBoundaries) {
+TEST(VeldPlaceTitle, CutsAtCharacterBoundaries) {
   struct Case {
     std::string title;
     int w;
@@ -147,7 +147,7 @@ TEST(PlaceTitle, CutsAtCharacterBoundaries) {
   }
 }
 
-TEST_F(GeneratorTest, ReportTitleShortIsReplacedLongIsKept) {
+TEST_F(VeldGeneratorTest, ReportTitleShortIsReplacedLongIsKept) {
   std::vector<DbfField> f = {{"NAME", 'C', 8, ""}};
   struct Case {
     std::string keys, firstLine;
@@ -163,13 +163,13 @@ TEST_F(GeneratorTest, ReportTitleShortIsReplacedLongIsKept) {
   }
 }
 
-TEST_F(GeneratorTest, AnsweringNoToPrintingLeavesTheFile) {
+TEST_F(VeldGeneratorTest, AnsweringNoToPrintingLeavesTheFile) {
   std::vector<std::string> lines = Generate({{"NAME", 'C', 8, ""}}, "yy\r\rn");
   EXPECT_FALSE(print);
   EXPECT_EQ(lines.size(), 10u);
 }
 
-TEST_F(GeneratorTest, TableWidthLimitAsksTheSameFieldAgain) {
+TEST_F(VeldGeneratorTest, TableWidthLimitAsksTheSameFieldAgain) {
   std::vector<DbfField> fields;
   for (int i = 1; i <= 8; ++i) fields.push_back({"F" + std::to_string(i), 'C', 30, ""});
   // 7 columns of 30 bytes + separators: 2 + 7 x 30 + 6 x 2 = 224; the 8th does not fit.
@@ -179,7 +179,7 @@ TEST_F(GeneratorTest, TableWidthLimitAsksTheSameFieldAgain) {
   EXPECT_NE(FieldRow(lines).find("*7"), std::string::npos);
 }
 
-TEST(FooterRows, DateAndPageMarksForEveryWidth) {
+TEST(VeldFooterRows, DateAndPageMarksForEveryWidth) {
   struct Case {
     int tw;
     std::string footer, end;
@@ -197,7 +197,7 @@ TEST(FooterRows, DateAndPageMarksForEveryWidth) {
   }
 }
 
-TEST_F(GeneratorTest, EveryFieldRefusedGivesANarrowTable) {
+TEST_F(VeldGeneratorTest, EveryFieldRefusedGivesANarrowTable) {
   std::vector<std::string> lines = Generate({{"NAME", 'C', 8, ""}}, "nn\ry");
   EXPECT_EQ(FieldRow(lines), "┃┃");
   EXPECT_EQ(lines[8], "   *^         &bottom");
