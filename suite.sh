@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
-PACKAGES=(cmake g++ make libncurses-dev libgtest-dev tmux locales)
+PACKAGES=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux locales shapelib)
 
 ensure_packages() {
   local missing=()
