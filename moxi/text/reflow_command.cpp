@@ -36,7 +36,8 @@ void CmdReflow() {
 
   const int B = e.blockFirst;
   const int last = std::min(B + e.blockCount - 1, e.lineCount);
-  if (B < 1 || e.blockCount < 1 || B > e.topOffset + e.displayRows || last <= e.topOffset) {
+  if (B < 1 || e.blockCount < 1 || last < B || B > e.topOffset + e.displayRows ||
+      last <= e.topOffset) {
     Notice(Gb("(未定义行块或光标不在行块附近,"), mark);
     return;
   }
