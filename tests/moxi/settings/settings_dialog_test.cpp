@@ -163,13 +163,11 @@ TEST_F(EditorTest, SettingsDialogSavesIntoTheProgramFile) {
   const std::string after = File("moxi.exe");
   ASSERT_EQ(after.size(), before.size());
 
-  // The cache names the second of the two records that hold the block,
-  // which starts in the first; this build's number fits the four places.
-  const std::string cache = after.substr(at + 12, 4);
-  const long r = std::stol(cache);
-  EXPECT_LE((r - 2) * 120, static_cast<long>(at));
-  EXPECT_LT(static_cast<long>(at), (r - 1) * 120);
-  EXPECT_LE(r, moxi::kLargestCachedRecord);
+  // The cache names the record after the one where the block starts,
+  // when that number fits its four places (else it stays blank).
+  const long r = static_cast<long>(at) / 120 + 2;
+  std::string cache = r <= moxi::kLargestCachedRecord ? std::to_string(r) : "";
+  cache.resize(4, ' ');
 
   std::string expected = before;
   auto put = [&](int pos, const std::string& text) { expected.replace(at + pos - 1, text.size(), text); };
