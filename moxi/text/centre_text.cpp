@@ -1,7 +1,7 @@
 #include "moxi/text/centre_text.h"
 
 #include "common/linetypes.h"
-#include "moxi/text/centre_rulings.h"
+#include "moxi/table/rulings.h"
 
 namespace moxi::text {
 
@@ -10,7 +10,7 @@ std::optional<Bytes> CentreLine(std::string_view line, std::string_view lineType
   Bytes text = common::TrimLeft(common::TrimRight(line));
   // A line of blanks counts as empty: there is nothing to centre.
   if (text.empty()) return std::nullopt;
-  if (ScanRulingForward(line, lineType) <= static_cast<int>(line.size()))
+  if (FindRuleChar(line, lineType, Direction::kForward) <= static_cast<int>(line.size()))
     return std::nullopt;
   int n = static_cast<int>(text.size());
   if (width <= n) return text;
@@ -25,7 +25,7 @@ std::optional<Bytes> CentreAt(std::string_view line, int col,
   if (C > 1 && C <= len && common::IsSecondByte(line, C)) --C;
   std::string_view t = C <= len ? line.substr(C - 1) : std::string_view();
   int tl = static_cast<int>(t.size());
-  int p = tl >= 2 ? ScanRulingForward(t, lineType) : tl + 1;
+  int p = tl >= 2 ? FindRuleChar(t, lineType, Direction::kForward) : tl + 1;
   if (p > tl - 1) return CentreLine(line, lineType, width);
 
   if (p == 1) {
@@ -34,7 +34,7 @@ std::optional<Bytes> CentreAt(std::string_view line, int col,
       return std::nullopt;
   }
   const int R = C + p - 1;  // the right ruling's first byte
-  int left = ScanRulingBackward(line.substr(0, C - 1), lineType);
+  int left = FindRuleChar(line.substr(0, C - 1), lineType, Direction::kBackward);
   const int A = left + 1;   // the cell's first byte
   std::string_view cell = line.substr(A - 1, R - A);
   Bytes text = common::TrimLeft(common::TrimRight(cell));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "common/linetypes.h"
-#include "moxi/text/centre_rulings.h"
 
 namespace moxi::text {
 namespace {
@@ -59,18 +58,6 @@ TEST(CentreTextTest, CellsAndLines) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CentreAt(c.line, c.col, kType, c.width), c.expected);
   }
-}
-
-TEST(CentreTextTest, RulingScanTakesWholeCharactersOnly) {
-  // 。 then 中: A1A3 D6D0. Shifted by one byte the pair A3D6 is no
-  // character; a set holding A3D6 must not match it.
-  const Bytes set = "\xA3\xD6";
-  EXPECT_EQ(ScanRulingForward("\xA1\xA3\xD6\xD0", set), 5);
-  EXPECT_EQ(ScanRulingBackward("\xA1\xA3\xD6\xD0", set), 0);
-  const Bytes t = "ab" + V + "cd" + V;
-  EXPECT_EQ(ScanRulingForward(t, kType), 3);
-  EXPECT_EQ(ScanRulingBackward(t, kType), 8);
-  EXPECT_EQ(ScanRulingForward("abc", kType), 4);
 }
 
 }  // namespace
