@@ -3,10 +3,7 @@
 
 namespace moxi {
 
-void CmdCalculate() {}
-void CmdSumColumn() {}
 void CmdColumnWider() {}
 void CmdColumnNarrower() {}
-void CmdTableGenerator() {}
 
 }  // namespace moxi
