@@ -3,17 +3,5 @@
 
 namespace moxi {
 
-void CmdBlockStart() {}
-void CmdBlockEnd() {}
-void CmdMoveColumnBlock() {}
-void CmdMoveLineBlock() {}
-void CmdOverlayColumnBlock() {}
-void CmdCopyColumnBlock() {}
-void CmdShowBlock() {}
-void CmdCopyBlock() {}
-void CmdMarkBlock() {}
-void CmdDeleteBlock() {}
-void WriteBlockFile() {}
-void EndBlockHighlight() {}
 
 }  // namespace moxi

@@ -1,0 +1,51 @@
+#include "moxi/text/block_paint.h"
+
+#include "common/console.h"
+#include "moxi/core/lines.h"
+#include "moxi/core/screen.h"
+
+namespace moxi {
+
+bool BlockMarked() { return E().blockFirst >= 1 && E().blockCount >= 1; }
+
+void PaintBlock() {
+  const Editor& e = E();
+  if (!BlockMarked()) return;
+  const int H = e.horizOffset;
+  const int F = e.blockFirstCol, G = e.blockLastCol;
+  const int a = F > H ? F - H : 1;
+  const int w = G < H + 79 ? G - a - H + 1 : 79 - a;
+  const int last = e.blockFirst + e.blockCount - 1;
+  CursorMark mark = MarkCursor();
+  if (e.blockHighlight) StatusColours(); else NormalColours();
+  for (int r = 1; r <= e.displayRows; ++r) {
+    const int L = r + e.topOffset;
+    if (L < e.blockFirst) continue;
+    if (L > last || L > e.lineCount) break;
+    const Bytes& line = Line(L);
+    int x = a, n = w;
+    // A window edge inside a character: both halves stay out, or both in.
+    if (HighByteRun(line, a + H) % 2 == 0) {
+      x = a + 1;
+      n = w - 1;
+    }
+    const int end = x + n - 1 + H;
+    if (n > 0 && static_cast<int>(line.size()) > end &&
+        common::IsHighByte(static_cast<unsigned char>(line[end - 1])) &&
+        HighByteRun(line, end) % 2 == 1)
+      ++n;
+    if (n <= 0 || x > kTextColumns + 1) continue;
+    Bytes part = common::Mid(line, x + H, n);
+    part.resize(n, ' ');
+    PutCursor(r, x);
+    common::Print(part);
+  }
+  NormalColours();
+  PutCursor(mark.row, mark.col);
+}
+
+void MarkWindowRows() {
+  for (int r = 1; r <= E().displayRows; ++r) MarkRow(r);
+}
+
+}  // namespace moxi

@@ -1,0 +1,76 @@
+#include "moxi/text/column_block_rows.h"
+
+namespace moxi::text {
+
+namespace {
+
+bool High(const Bytes& s, int pos) {
+  return pos >= 1 && pos <= static_cast<int>(s.size()) &&
+         common::IsHighByte(static_cast<unsigned char>(s[pos - 1]));
+}
+bool SecondHalf(const Bytes& s, int pos) {
+  return High(s, pos) && common::HighByteRun(s, pos) % 2 == 0;
+}
+bool FirstHalf(const Bytes& s, int pos) {
+  return High(s, pos) && common::HighByteRun(s, pos) % 2 == 1;
+}
+
+// Bytes before position D, a character cut at D turned into two blanks.
+Bytes Head(Bytes target, int D) {
+  const int n = static_cast<int>(target.size());
+  if (D > n) {
+    target.resize(D - 1, ' ');
+    return target;
+  }
+  if (SecondHalf(target, D)) target.replace(D - 2, 2, "  ");
+  return target;
+}
+
+}  // namespace
+
+Piece CutPiece(const Bytes& source, int F, int G) {
+  const int w = G - F + 1;
+  Piece p{common::Mid(source, F, w), F, G};
+  p.bytes.resize(w, ' ');
+  if (SecondHalf(source, F)) {
+    p.bytes[0] = ' ';
+    p.removeFirst = F - 1;
+  }
+  if (common::IsHighByte(static_cast<unsigned char>(p.bytes[w - 1])) && FirstHalf(source, G)) {
+    p.bytes[w - 1] = ' ';
+    p.removeLast = G + 1;
+  }
+  return p;
+}
+
+Bytes RemovePiece(const Bytes& source, const Piece& piece, int F, int G) {
+  const int n = static_cast<int>(source.size());
+  if (piece.removeFirst > n) return source;
+  const int blanks = (F - piece.removeFirst) + (piece.removeLast - G);
+  Bytes out = source.substr(0, piece.removeFirst - 1);
+  out.append(blanks, ' ');
+  if (piece.removeLast < n) out += source.substr(piece.removeLast);
+  return out;
+}
+
+Bytes InsertPiece(const Bytes& target, const Bytes& piece, int D) {
+  Bytes t = Head(target, D);
+  if (D > static_cast<int>(target.size())) return t + piece;
+  t.insert(D - 1, piece);
+  return t;
+}
+
+Bytes OverlayPiece(const Bytes& target, const Bytes& piece, int D) {
+  const int n = static_cast<int>(target.size());
+  Bytes t = Head(target, D);
+  if (D > n) return t + piece;
+  const int E = D + static_cast<int>(piece.size()) - 1;
+  if (E > n) return t.substr(0, D - 1) + piece;
+  if (FirstHalf(t, E)) {
+    if (E + 1 <= n) t[E] = ' ';
+    t[E - 1] = ' ';
+  }
+  return t.substr(0, D - 1) + piece + t.substr(E);
+}
+
+}  // namespace moxi::text
