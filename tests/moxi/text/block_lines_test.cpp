@@ -1,0 +1,233 @@
+// F7, Shift+F5 and Ctrl+L: copying, deleting and moving the line block,
+// and the block file moxi.blk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/files.h"
+
+#include "common/scripted.h"
+#include "tests/moxi/text/block_fixture.h"
+
+namespace core_test {
+namespace {
+
+class BlockLines : public BlockTest {};
+
+TEST_F(BlockLines, CopyBelowTheCursorLine) {
+  struct Case {
+    const char* what;
+    int cursorRow;
+    std::string lines;  // 1-8 after F7
+    int blockFirst;
+  } cases[] = {
+      {"on the last line of the block", 4,
+       "a|b|c|d|b|c|d|e|", 2},
+      {"inside the block: nothing", 3, "a|b|c|d|e|f|", 2},
+      {"above the block: it moves down", 1, "a|b|c|d|b|c|d|e|", 5},
+      {"below the block", 6, "a|b|c|d|e|f|b|c|", 2},
+  };
+  for (const Case& c : cases) {
+    Start(Doc({"a", "b", "c", "d", "e", "f"}));
+    Mark(2, 1, 4, 1);
+    Goto(c.cursorRow, 1);
+    Scan(kF7);
+    const int n = static_cast<int>(std::count(c.lines.begin(), c.lines.end(), '|'));
+    EXPECT_EQ(Lines(1, n), c.lines) << c.what;
+    EXPECT_EQ(Shown(1, n), c.lines) << c.what;
+    EXPECT_EQ(E().blockFirst, c.blockFirst) << c.what;
+    EXPECT_EQ(E().blockCount, 3) << c.what;
+    EXPECT_EQ(Cursor(), std::make_pair(c.cursorRow, 1)) << c.what;
+    EXPECT_TRUE(E().modified) << c.what;
+  }
+}
+
+TEST_F(BlockLines, CopyKeepsTheMarkersOnTheBlockRows) {
+  Start(Doc({"a", "b", "c", "d", "e", "f"}));
+  Mark(2, 1, 3, 1);
+  Goto(1, 1);
+  Scan(kF7);
+  EXPECT_EQ(MarkedRows(), "4 5 ");
+}
+
+TEST_F(BlockLines, CopyNearTheWindowBottomDrawsOnlyTheRowsInView) {
+  Start(NumberedLines(1, 30));  // 23 rows shown
+  Mark(1, 1, 3, 1);
+  Goto(22, 1);
+  Scan(kF7);
+  EXPECT_EQ(Line(23), "line 1");
+  EXPECT_EQ(Line(25), "line 3");
+  EXPECT_EQ(Line(26), "line 23");
+  EXPECT_EQ(Text(22), "line 22");
+  EXPECT_EQ(Text(23), "line 1");
+  EXPECT_EQ(E().lineCount, 33);
+}
+
+TEST_F(BlockLines, DeleteThenInsertRestoresTheLinesAtTheirPlace) {
+  Start(NumberedLines(1, 12));
+  Mark(7, 1, 9, 1);
+  Goto(10, 4);
+  Scan(kShiftF5);
+  EXPECT_EQ(File("moxi.blk"), "line 7\r\nline 8\r\nline 9\r\n");
+  EXPECT_EQ(E().lineCount, 9);
+  ExpectBlock(0, 0, 0, 0);
+  EXPECT_EQ(MarkedRows(), "");
+  // The cursor stands on the line just above the deleted lines (row 4 once
+  // the block started below line 5).
+  EXPECT_EQ(E().topOffset, 2);
+  EXPECT_EQ(Cursor(), std::make_pair(4, 1));
+  EXPECT_EQ(Text(4), "line 6");
+  EXPECT_EQ(Text(5), "line 10");
+
+  Scan(kF7);
+  EXPECT_EQ(Lines(5, 11), "line 5|line 6|line 7|line 8|line 9|line 10|line 11|");
+  EXPECT_EQ(Shown(4, 8), "line 6|line 7|line 8|line 9|line 10|");
+  EXPECT_EQ(E().blockFileLines, 0);
+  // Inserted once: a second F7 does nothing.
+  Scan(kF7);
+  EXPECT_EQ(E().lineCount, 12);
+  EXPECT_EQ(Line(7), "line 7");
+  EXPECT_EQ(Line(8), "line 8");
+}
+
+TEST_F(BlockLines, DeleteWithTheCursorAboveKeepsTheCursor) {
+  Start(NumberedLines(1, 8));
+  Mark(4, 1, 5, 1);
+  Goto(2, 3);
+  Scan(kShiftF5);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 3));
+  EXPECT_EQ(Shown(3, 5), "line 3|line 6|line 7|");
+}
+
+TEST_F(BlockLines, DeleteOutOfViewDoesNothing) {
+  Start(NumberedLines(1, 60));
+  Mark(2, 1, 3, 1);
+  moxi::test::PressScan(kCtrlPgDn);
+  Scan(kShiftF5);
+  EXPECT_EQ(E().lineCount, 60);
+  ExpectBlock(2, 2, 1, 1);
+  EXPECT_FALSE(common::FileExists("moxi.blk"));
+}
+
+TEST_F(BlockLines, DeletedBlockGoesIntoTheNextDocument) {
+  testing_support::WriteFile("other.txt", Doc({"first", "second"}));
+  Start(Doc({"a", "b", "c", "d"}));
+  Mark(2, 1, 3, 1);
+  Scan(kShiftF5);
+  // Shift+F2: the changes are not saved; the other file is edited.
+  moxi::test::QueueScan(kShiftF2);
+  moxi::test::Queue("n");
+  moxi::test::Queue("other.txt\r");
+  ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::Idle);
+  EXPECT_EQ(Line(1), "first");
+  Goto(1, 1);
+  Scan(kF7);
+  EXPECT_EQ(Lines(1, 4), "first|b|c|second|");
+  EXPECT_EQ(Shown(1, 4), "first|b|c|second|");
+}
+
+TEST_F(BlockLines, MarkedBlockIsWrittenWhenAnotherFileIsEdited) {
+  testing_support::WriteFile("other.txt", Doc({"first", "second"}));
+  Start(Doc({"a", "b", "c", "d"}));
+  Mark(3, 1, 4, 1);
+  moxi::test::QueueScan(kShiftF2);  // unmodified: straight to the other file
+  moxi::test::Queue("other.txt\r");
+  ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::Idle);
+  EXPECT_EQ(File("moxi.blk"), "c\r\nd\r\n");
+  ExpectBlock(0, 0, 0, 0);
+  Goto(2, 1);
+  Scan(kF7);
+  EXPECT_EQ(Lines(1, 4), "first|second|c|d|");
+}
+
+TEST_F(BlockLines, ShortBlockFileInsertsOnlyItsLines) {
+  Start(Doc({"a", "b", "c", "d", "e"}));
+  Mark(2, 1, 4, 1);
+  Goto(1, 1);
+  Scan(kShiftF5);
+  ASSERT_EQ(E().blockFileLines, 3);
+  testing_support::WriteFile("moxi.blk", "only\r\n");  // changed behind the editor's back
+  Goto(2, 1);
+  Scan(kF7);
+  EXPECT_EQ(E().lineCount, 3);
+  EXPECT_EQ(Lines(1, 4), "a|e|only||");
+  EXPECT_EQ(Shown(1, 4), "a|e|only||");
+  EXPECT_EQ(E().blockFileLines, 0);
+}
+
+TEST_F(BlockLines, MissingBlockFileIsAFailureThatKeepsTheDocument) {
+  Start(Doc({"a", "b", "c"}));
+  Goto(2, 1);
+  Scan(kF8);
+  Scan(kShiftF5);
+  common::RemoveFile("moxi.blk");
+  Goto(2, 1);
+  Scan(kF7);
+  EXPECT_EQ(Lines(1, 3), "a|c||");
+  EXPECT_EQ(E().lineCount, 2);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));  // the error recovery: top of the document
+}
+
+TEST_F(BlockLines, CopyThatWouldPassLine1000IsRefused) {
+  Start(NumberedLines(1, 999));
+  Mark(1, 1, 2, 1);
+  const int bells = common::scripted::BellCount();
+  Goto(3, 1);
+  Scan(kF7);
+  EXPECT_EQ(E().lineCount, 999);
+  EXPECT_EQ(Line(4), "line 4");
+  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
+  EXPECT_EQ(Text(4), "line 4");
+  // One line still fits.
+  Goto(1, 1);
+  Scan(kF8);  // cleared
+  Scan(kF8);  // line 1 alone
+  Goto(3, 1);
+  Scan(kF7);
+  EXPECT_EQ(E().lineCount, 1000);
+  EXPECT_EQ(Line(4), "line 1");
+}
+
+TEST_F(BlockLines, MoveDoesNothingNextToOrInsideTheBlock) {
+  for (int row : {1, 2, 3, 4}) {
+    Start(Doc({"a", "b", "c", "d", "e"}));
+    Mark(2, 1, 4, 1);
+    Goto(row, 1);
+    Press(kCtrlL);
+    EXPECT_EQ(Lines(1, 5), "a|b|c|d|e|") << row;
+    EXPECT_EQ(E().blockFirst, 2) << row;
+  }
+}
+
+TEST_F(BlockLines, MoveTheBlockDownBelowTheCursorLine) {
+  Start(NumberedLines(1, 20));
+  Mark(2, 1, 4, 1);
+  Goto(14, 3);  // ten lines below the block
+  Press(kCtrlL);
+  std::string expected = "line 1|";
+  for (int i = 5; i <= 14; ++i) expected += "line " + std::to_string(i) + "|";
+  expected += "line 2|line 3|line 4|line 15|";
+  EXPECT_EQ(Lines(1, 15), expected);
+  EXPECT_EQ(Shown(1, 15), expected);
+  // The former cursor line moved up by three and the cursor with it.
+  EXPECT_EQ(Cursor(), std::make_pair(11, 3));
+  EXPECT_EQ(moxi::CursorLine(), 11);
+  ExpectBlock(12, 3, 1, 1);
+  EXPECT_EQ(MarkedRows(), "12 13 14 ");
+  EXPECT_TRUE(E().modified);
+}
+
+TEST_F(BlockLines, MoveTheBlockUpBelowTheCursorLine) {
+  Start(NumberedLines(1, 10));
+  Mark(7, 1, 8, 1);
+  Goto(2, 1);
+  Press(kCtrlL);
+  EXPECT_EQ(Lines(1, 10),
+            "line 1|line 2|line 7|line 8|line 3|line 4|line 5|line 6|line 9|line 10|");
+  EXPECT_EQ(Cursor(), std::make_pair(2, 1));
+  ExpectBlock(3, 2, 1, 1);
+  EXPECT_EQ(MarkedRows(), "3 4 ");
+}
+
+}  // namespace
+}  // namespace core_test
