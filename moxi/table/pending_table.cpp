@@ -3,7 +3,5 @@
 
 namespace moxi {
 
-void CmdColumnWider() {}
-void CmdColumnNarrower() {}
 
 }  // namespace moxi
