@@ -82,6 +82,7 @@ void ColumnFormulaOverBlock(const ColumnFormula& f) {
 }  // namespace
 
 TableCell GetCell(std::string_view line, long n) {
+  if (n < 1) return {};
   const Bytes vertical = RuleChar(common::kVertical);
   const size_t len = line.size();
   long seen = 0;
