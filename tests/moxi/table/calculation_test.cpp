@@ -3,6 +3,7 @@
 // general error recovery.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "moxi/core/editing.h"
 #include "moxi/core/screen.h"
 #include "moxi/table/calculation.h"
+#include "tests/harness/scratch.h"
+#include "tests/harness/tmux.h"
 #include "tests/moxi/core/editor_fixture.h"
 
 namespace core_test {
@@ -276,6 +279,140 @@ TEST(GetCell, CellsBetweenVerticalLines) {
   EXPECT_EQ(moxi::GetCell(line, 3).text, "");  // no closing vertical
   EXPECT_EQ(moxi::GetCell(line, 0).text, "");
 }
+
+// ---- typed for real: moxi.exe in tmux --------------------------------------
+
+namespace calc_terminal {
+
+using testing_support::TmuxSession;
+
+// One key, then wait until the cursor is where it should be (keys sent
+// together would count as a held-down key).
+void Key(TmuxSession& t, const std::string& name, int row, int col) {
+  t.SendKeys({name});
+  ASSERT_TRUE(t.WaitUntil([&](const std::vector<std::string>&) {
+    return t.Cursor() == std::make_pair(row, col);
+  })) << name << " to " << row << "," << col << "\n" << t.ScreenText();
+}
+
+// Typed one character at a time, each waited for.
+void Text(TmuxSession& t, const std::string& ascii, int row, int col) {
+  for (size_t i = 0; i < ascii.size(); ++i) {
+    t.SendText(ascii.substr(i, 1));
+    const int at = col - static_cast<int>(ascii.size() - 1 - i);
+    ASSERT_TRUE(t.WaitUntil([&](const std::vector<std::string>&) {
+      return t.Cursor() == std::make_pair(row, at);
+    })) << ascii << " at " << i << "\n" << t.ScreenText();
+  }
+}
+
+void Answer(TmuxSession& t, const std::string& answer, const std::string& nextPrompt) {
+  if (!answer.empty()) t.SendText(answer);
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(nextPrompt)) << nextPrompt << "\n" << t.ScreenText();
+}
+
+bool RowHas(const std::vector<std::string>& rows, int row, const std::string& utf8) {
+  return static_cast<int>(rows.size()) >= row && rows[row - 1].find(utf8) != std::string::npos;
+}
+
+TEST(CalculationTerminal, GenerateFillCalculateAndSave) {
+  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  TmuxSession t({dir / "moxi.exe"});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.WaitFor("Please input the filename")) << t.ScreenText();
+  t.SendText("calc.txt");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForRow(24, "calc.txt")) << t.ScreenText();
+
+  // Three columns of three characters, one text line a row, two rows.
+  t.SendKeys({"S-F8"});
+  ASSERT_TRUE(t.WaitFor("表的第 1 列为几个汉字宽度:?")) << t.ScreenText();
+  Answer(t, "3", "表的第 2 列为几个汉字宽度:?");
+  Answer(t, "3", "表的第 3 列为几个汉字宽度:?");
+  Answer(t, "3", "表的第 4 列为几个汉字宽度:?");
+  Answer(t, "", "每行表线内要几行汉字(默认为 1 ):?");
+  Answer(t, "", "该表总共需要多少行 ( 默认为 10 行 ):?");
+  t.SendText("2");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForRow(24, "Lcp ON")) << t.ScreenText();
+  ASSERT_TRUE(t.WaitUntil([&](const std::vector<std::string>& rows) {
+    return RowHas(rows, 6, "┘") && t.Cursor() == std::make_pair(1, 1);
+  })) << t.ScreenText();
+
+  // Numbers into the first two cells of both text rows; Lcp keeps the rulings.
+  Key(t, "Down", 2, 1);
+  Key(t, "Down", 3, 1);
+  Key(t, "Right", 3, 3);
+  Text(t, "12", 3, 5);
+  Key(t, "Tab", 3, 11);
+  Text(t, "3", 3, 12);
+  Key(t, "Down", 4, 11);
+  Key(t, "Down", 5, 11);
+  Key(t, "Home", 5, 1);
+  Key(t, "Right", 5, 3);
+  Text(t, "10", 5, 5);
+  Key(t, "Tab", 5, 11);
+  Text(t, "-4", 5, 13);
+
+  // The table becomes the line block.
+  Key(t, "Home", 5, 1);
+  for (int row = 4; row >= 2; --row) Key(t, "Up", row, 1);
+  t.SendKeys({"F8"});
+  ASSERT_TRUE(t.WaitUntil([](const std::vector<std::string>& rows) {
+    return rows[1].size() > 0 && rows[1].back() == '<';
+  })) << t.ScreenText();
+  for (int row = 3; row <= 6; ++row) Key(t, "Down", row, 1);
+  t.SendKeys({"F8"});
+  ASSERT_TRUE(t.WaitUntil([](const std::vector<std::string>& rows) {
+    return rows[5].size() > 0 && rows[5].back() == '<';
+  })) << t.ScreenText();
+
+  // Lcp off, a new line below the table, the formula, Ctrl+C.
+  t.SendKeys({"C-f"});
+  ASSERT_TRUE(t.WaitForRow(24, "Lcp OFF")) << t.ScreenText();
+  Key(t, "End", 6, 27);
+  Key(t, "Enter", 7, 1);
+  Text(t, "C3=C1*C2", 7, 9);
+  t.SendKeys({"C-c"});
+  ASSERT_TRUE(t.WaitUntil([](const std::vector<std::string>& rows) {
+    return RowHas(rows, 3, "    36│") && RowHas(rows, 5, "   -40│");
+  })) << t.ScreenText();
+  ASSERT_EQ(t.Cursor(), std::make_pair(7, 9));
+
+  // A plain expression on the next line.
+  Key(t, "Enter", 8, 1);
+  Text(t, "2*(3+4)", 8, 8);
+  t.SendKeys({"C-c"});
+  ASSERT_TRUE(t.WaitForRow(8, "2*(3+4)=14")) << t.ScreenText();
+  ASSERT_EQ(t.Cursor(), std::make_pair(8, 8));
+
+  t.SendKeys({"F2"});
+  const std::string H3 = Times(R(common::kHorizontal), 3);
+  const std::string expected = Doc({
+      "",
+      R(common::kTopLeft) + H3 + R(common::kTopT) + H3 + R(common::kTopT) + H3 +
+          R(common::kTopRight),
+      V + "12    " + V + "3     " + V + "    36" + V,
+      R(common::kLeftT) + H3 + R(common::kCross) + H3 + R(common::kCross) + H3 +
+          R(common::kRightT),
+      V + "10    " + V + "-4    " + V + "   -40" + V,
+      R(common::kBottomLeft) + H3 + R(common::kBottomT) + H3 + R(common::kBottomT) + H3 +
+          R(common::kBottomRight),
+      "C3=C1*C2",
+      "2*(3+4)=14",
+  });
+  const std::string saved = dir / "calc.txt";
+  ASSERT_TRUE(t.WaitUntil([&](const std::vector<std::string>&) {
+    return std::filesystem::exists(saved) && testing_support::ReadFile(saved) == expected;
+  })) << (std::filesystem::exists(saved) ? common::Utf8(testing_support::ReadFile(saved)) : "");
+  t.SendKeys({"C-q"});
+  EXPECT_TRUE(t.WaitExit().has_value());
+}
+
+}  // namespace calc_terminal
 
 }  // namespace
 }  // namespace core_test
