@@ -2,10 +2,17 @@
 // type, joined into corners, T-junctions and crosses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "common/scripted.h"
+#include "tests/harness/scratch.h"
+#include "tests/harness/tmux.h"
 #include "tests/moxi/core/editor_fixture.h"
+#include "tests/moxi/core/terminal_support.h"
 #include "tests/moxi/table/table_keys.h"
 
 namespace table_test {
@@ -200,6 +207,98 @@ TEST_F(DrawMode, TogglesShowOnTheStatusLine) {
       << core_test::Status();
   Play(K(kRight));  // draw mode off: Right only moves
   EXPECT_EQ(Line(1), "abc");
+}
+
+// The built program on a real terminal: a 2 x 2 table drawn with the
+// arrow keys into an empty document, a word typed into a cell, saved.
+class DrawModeTerminal : public ::testing::Test {
+ protected:
+  // One key, then wait for the cursor: keys sent together would count as a
+  // held-down key.
+  void Key(const std::string& name, int row, int col) {
+    t_->SendKeys({name});
+    ASSERT_TRUE(t_->WaitUntil([&](const std::vector<std::string>&) {
+      return t_->Cursor() == std::make_pair(row, col);
+    })) << name << " to " << row << "," << col << "\n" << t_->ScreenText();
+  }
+  void Keys(const std::string& name, int times, int row, int col, int dRow, int dCol) {
+    for (int i = 1; i <= times; ++i) Key(name, row + i * dRow, col + i * dCol);
+  }
+  // Ctrl+D, then wait for the mode on the status line.
+  void ToggleDraw(bool on) {
+    t_->SendKeys({"C-d"});
+    ASSERT_TRUE(t_->WaitUntil([&](const std::vector<std::string>& rows) {
+      return rows[23].find(on ? "Draw ON" : "Draw OFF") != std::string::npos;
+    })) << t_->ScreenText();
+  }
+
+  testing_support::ScratchDir dir_;
+  std::unique_ptr<testing_support::TmuxSession> t_;
+};
+
+TEST_F(DrawModeTerminal, TableDrawnTypedAndSaved) {
+  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::CopyProgram("moxi.exe", dir_.path());
+  t_ = std::make_unique<testing_support::TmuxSession>(
+      std::vector<std::string>{dir_ / "moxi.exe"});
+  ASSERT_TRUE(t_->started());
+  ASSERT_TRUE(t_->WaitForRow(9, "Please input the filename")) << t_->ScreenText();
+  t_->SendText("table.txt");
+  t_->SendKeys({"Enter"});
+  ASSERT_TRUE(t_->WaitForRow(24, "table.txt")) << t_->ScreenText();
+
+  ToggleDraw(true);
+  Keys("Right", 6, 1, 1, 0, 2);  // the top rule
+  Keys("Down", 4, 1, 13, 1, 0);  // the right side, the document growing
+  Keys("Left", 6, 5, 13, 0, -2); // the bottom rule
+  Keys("Up", 4, 5, 1, -1, 0);    // the left side
+  Key("Down", 2, 1);             // the top-left corner
+  ToggleDraw(false);
+  Key("Down", 3, 1);
+  ToggleDraw(true);
+  Keys("Right", 6, 3, 1, 0, 2);  // the middle rule
+  Key("Down", 4, 13);            // its right end joins the side
+  ToggleDraw(false);
+  Keys("Up", 3, 4, 13, -1, 0);
+  Keys("Left", 3, 1, 13, 0, -2);
+  ToggleDraw(true);
+  Keys("Down", 4, 1, 7, 1, 0);   // the middle vertical
+  Key("Up", 4, 7);               // its bottom end joins the bottom rule
+  ToggleDraw(false);             // Lcp mode stays on
+  ASSERT_NE(t_->Row(24).find("Lcp ON"), std::string::npos) << t_->Row(24);
+  Key("Home", 4, 1);
+  Keys("Up", 2, 4, 1, -1, 0);
+  Key("Right", 2, 3);
+  t_->SendText("表格");
+  ASSERT_TRUE(t_->WaitUntil([&](const std::vector<std::string>&) {
+    return t_->Cursor() == std::make_pair(2, 7);
+  })) << t_->ScreenText();
+
+  t_->SendKeys({"F2"});
+  ASSERT_TRUE(t_->WaitUntil([&](const std::vector<std::string>&) {
+    return std::filesystem::exists("table.txt");
+  })) << t_->ScreenText();
+  const char* const table[] = {"┌──┬──┐", "│表格│    │", "├──┼──┤", "│    │    │",
+                               "└──┴──┘"};
+  std::string expected;
+  for (const char* line : table) expected += common::Gb(line) + "\r\n";
+  EXPECT_EQ(testing_support::ReadFile("table.txt"), expected);
+
+  // Each ruling takes two terminal columns; every vertical stroke of the
+  // table stands in the same column on every row.
+  const std::set<std::string> downStrokes = {"┌", "┬", "┐", "│", "├", "┼", "┤", "└", "┴", "┘"};
+  for (int r = 1; r <= 5; ++r)
+    EXPECT_EQ(core_test::ColumnsOf(t_->Row(r), downStrokes), (std::vector<int>{1, 7, 13}))
+        << t_->ScreenText();
+  EXPECT_EQ(t_->Row(1), "┌─────┬─────┐");
+  EXPECT_EQ(t_->Row(3), "├─────┼─────┤");
+  EXPECT_EQ(t_->Row(5), "└─────┴─────┘");
+  EXPECT_EQ(t_->Row(2), "│ 表格│     │");
+  EXPECT_EQ(t_->Row(4), "│     │     │");
+  EXPECT_EQ(t_->Row(6), "");
+
+  t_->SendKeys({"C-q"});
+  EXPECT_EQ(t_->WaitExit(), std::optional<int>(0));
 }
 
 }  // namespace
