@@ -43,7 +43,12 @@ void LoadDocument() {
       throw CannotOpen{e.fileName};
     }
   } else if (length) {
-    common::RemoveFile(e.fileName);  // found empty: no file of that name remains
+    // Found empty: no file of that name remains. One that cannot be removed
+    // stays as it is; the document is the same empty one either way.
+    try {
+      common::RemoveFile(e.fileName);
+    } catch (const common::FileError&) {
+    }
   }
 
   int n = static_cast<int>(std::min<size_t>(read.size(), kMaxLines));

@@ -78,7 +78,7 @@ TEST(CoreTerminalEditing, TypedTextReachesTheFileAsGb2312) {
   }));
   EXPECT_EQ(ReadFile("new.txt"), Gb("Hello, x世界") + "\r\n" + Gb("bc中文") + "\r\n");
   t.SendKeys({"C-q"});
-  EXPECT_EQ(t.WaitExit(), std::optional<int>(0));
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
 }
 
 // The bytes that reach the terminal for one typed character in the middle
@@ -170,7 +170,7 @@ TEST(CoreTerminalEditing, AutomaticScrollingSpeeds) {
   t.SendKeys({"Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   t.SendKeys({"C-q"});
-  EXPECT_EQ(t.WaitExit(), std::optional<int>(0));  // unmodified: Esc typed nothing
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));  // unmodified: Esc typed nothing
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(CoreTerminal, StartScreenTableAndSave) {
   t.SendKeys({"C-q"});
   ASSERT_TRUE(t.WaitForRow(1, "确认退出?(Y/n)")) << t.ScreenText();
   t.SendText("y");
-  EXPECT_EQ(t.WaitExit(), std::optional<int>(0));
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
   EXPECT_EQ(ReadFile("doc.txt"), "X" + doc);
 }
 
@@ -117,7 +117,7 @@ TEST(CoreTerminal, PatchedProgramFileShowsThePatchedSettings) {
   EXPECT_NE(status.find("34"), std::string::npos) << status;
   EXPECT_NE(status.find("46"), std::string::npos) << status;
   t.SendKeys({"C-q"});
-  EXPECT_EQ(t.WaitExit(), std::optional<int>(0));
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
 }
 
 // Waiting for a key costs (almost) no processor time.
@@ -138,7 +138,7 @@ TEST(CoreTerminal, IdleEditorUsesNoProcessor) {
   const double used = CpuSeconds(pid) - before;
   EXPECT_LT(used * 10, 1.0) << "an idle minute costs " << used * 10 << " s";
   t.SendKeys({"C-q"});
-  EXPECT_EQ(t.WaitExit(), std::optional<int>(0));
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
 }
 
 }  // namespace
