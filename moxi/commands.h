@@ -3,9 +3,7 @@
 // dispatches every key to one of these. Commands leave the cursor on the
 // screen where it belongs and return; the main loop reads it back.
 //
-// Commands that are not built yet have empty definitions in the
-// pending_*.cpp file of their subsystem; whoever builds one deletes its
-// line there and defines it in a file of its own.
+// Every command is defined in a file of its own subsystem.
 #pragma once
 #include "common/text.h"
 
