@@ -16,8 +16,10 @@ constexpr wchar_t kNone = static_cast<wchar_t>(-1);
 // GB18030 decoding of a pair of high bytes, cached; kNone when it does
 // not decode to a drawable character.
 wchar_t DecodePair(unsigned char a, unsigned char b) {
-  static std::vector<wchar_t> cache(94 * 94, 0);
-  wchar_t& slot = cache[(a - 0xA1) * 94 + (b - 0xA1)];
+  // High bytes run from A1h to FFh: 95 values each.
+  constexpr int kHighValues = 0x100 - 0xA1;
+  static std::vector<wchar_t> cache(kHighValues * kHighValues, 0);
+  wchar_t& slot = cache[(a - 0xA1) * kHighValues + (b - 0xA1)];
   if (slot != 0) return slot;
   slot = kNone;
   static iconv_t cd = iconv_open("WCHAR_T", "GB18030");

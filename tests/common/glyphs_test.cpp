@@ -120,3 +120,19 @@ TEST(GlyphColours, DosColoursInCgaOrder) {
 }
 
 }  // namespace
+
+// Pairs with bytes up to FFh: each decodes on its own, whatever was drawn
+// before (a pair that reaches FFh never stands in for another one).
+TEST_F(Glyphs, PairsUpToByteFFDecodeEachOnItsOwn) {
+  Cell cells[kScreenCols];
+  Row(cells,
+      "\xA1\xFF"   // no such character
+      "\xA2\xA1"   // small Roman numeral one
+      "\xFF\xFF"   // no such character
+      "\xA3\xA1"   // full-width exclamation mark
+      "\xA2\xFF"); // no such character
+  TermRow row = RenderRow(cells, Width);
+  const wchar_t want[] = {kWideMark, 0, L'ⅰ', L' ', kWideMark, 0, L'！', 0, kWideMark, 0};
+  for (size_t i = 0; i < sizeof want / sizeof want[0]; ++i)
+    EXPECT_EQ(row[i].ch, want[i]) << "column " << i + 1;
+}
