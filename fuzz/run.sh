@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the expression evaluator with libFuzzer (clang) under ASan/UBSan.
-#   fuzz/run.sh [seconds]   (default 60)
+#   fuzz/run.sh [seconds]   (default 60; FUZZ_OUT=dir for another build dir)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
-out=build-fuzz
+out=${FUZZ_OUT:-build-fuzz}
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I. fuzz/expression_fuzz.cpp moxi/table/expression.cpp common/number.cpp \

@@ -80,11 +80,11 @@ long LeftStart(const std::string& t, long p) {
   }
 }
 
-// Leftmost "-" or "+" that is an operator: not at position 1, not the sign
-// of an exponent, and with an operand before it. Without that last rule a
-// stray character before the sign would make the rewriting loop for ever.
-long FindAdditive(const std::string& t, char op) {
-  size_t from = 0;
+// Leftmost "-" or "+" from index from on that is an operator: not at
+// position 1, not the sign of an exponent, and with an operand before it.
+// Without that last rule a stray character before the sign would make the
+// rewriting loop for ever.
+long FindAdditive(const std::string& t, char op, size_t from) {
   for (;;) {
     size_t found = t.find(op, from);
     if (found == std::string::npos) return 0;
@@ -203,12 +203,17 @@ std::string EvaluateFlat(std::string_view text) {
 
   static const char kOrder[] = {'^', '/', '*', '-', '+'};
   for (char op : kOrder) {
+    // Whether a sign before the last result is an operator depends only on
+    // the text before it, which no later step changes: each search goes on
+    // where the last result begins (so a long run of signs that are no
+    // operators is not scanned again for every operation).
+    size_t from = 0;
     for (;;) {
       long p;
       if (op == '-' || op == '+') {
-        p = FindAdditive(t, op);
+        p = FindAdditive(t, op, from);
       } else {
-        size_t found = t.find(op);
+        size_t found = t.find(op, from);
         p = found == std::string::npos ? 0 : static_cast<long>(found) + 1;
       }
       if (p == 0) break;
@@ -226,6 +231,7 @@ std::string EvaluateFlat(std::string_view text) {
       if (e > length) e = length;
       t.replace(static_cast<size_t>(b - 1), static_cast<size_t>(e - b + 1),
                 SignedText(value));
+      from = static_cast<size_t>(b - 1);
     }
   }
   return t;

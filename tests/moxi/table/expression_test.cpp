@@ -114,6 +114,10 @@ TEST(EvaluateFlat, PutsResultsBackAsSignedNumberText) {
       {"10^16*1", "+1D+16"},
       {"1D+16+1", "+1D+16"},
       {"-1E-17*3", "-3D-17"},
+      // A sign after text is no operator; the operations after it still are.
+      {"x-1-1", "x-2"},
+      {"x-x-2+-3-1", "x-x-6"},
+      {"5-x-3-1", "+1"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(moxi::EvaluateFlat(c.text), c.result) << c.text;
