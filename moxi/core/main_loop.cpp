@@ -1,5 +1,7 @@
 #include "moxi/core/main_loop.h"
 
+#include <stdexcept>
+
 #include "common/console.h"
 #include "common/failures.h"
 #include "moxi/commands.h"
@@ -94,6 +96,10 @@ void Guard(F&& body) {
     SaveAndEndGuarded();
   } catch (const CannotOpen& c) {
     EndCannotOpen(c.name);
+  } catch (const std::exception&) {
+    // A command that fails in any other way is abandoned like one whose
+    // file failed: ending here would throw the document away.
+    RecoverFromFailure();
   }
 }
 

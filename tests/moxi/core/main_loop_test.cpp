@@ -2,6 +2,10 @@
 // that enter nothing, and the key table.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "moxi/core/main_loop.h"
+
 #include "tests/moxi/core/editor_fixture.h"
 
 namespace core_test {
@@ -106,6 +110,40 @@ TEST_F(CoreMainLoop, EveryKeyReturnsToTheLoop) {
     EXPECT_NE(moxi::test::RunUntilIdle(), Outcome::Ended) << scan;
     E().modified = true;
   }
+}
+
+// F1 breaks into a long command (here automatic scrolling): the document
+// is saved and the program ends.
+TEST_F(CoreMainLoop, F1BreaksIntoALongCommandAndSaves) {
+  Start(NumberedLines(1, 40));
+  Type("x");
+  moxi::test::Queue("\x07");  // Ctrl+G
+  moxi::test::QueueScan(kF1);
+  EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Ended);
+  EXPECT_EQ(File(), "x" + NumberedLines(1, 40));
+}
+
+// A command that fails in an unforeseen way is abandoned like one whose
+// file failed: the document stays, with what the command had changed.
+TEST_F(CoreMainLoop, ACommandThatFailsIsAbandonedAndTheDocumentStays) {
+  Start(NumberedLines(1, 60));
+  Scan(kPgDn);
+  Type("x");
+  ASSERT_GT(E().topOffset, 0);
+  moxi::RunGuarded([] {
+    Line(2) = "changed";
+    throw std::out_of_range("position beyond the line");
+  });
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(E().topOffset, 0);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+  EXPECT_EQ(RowText(2), "changed");
+  EXPECT_EQ(Status().substr(0, 40), "doc.txt________Line 1  _____Col 1 ______");
+  EXPECT_EQ(Scan(kF2), Outcome::Idle);
+  std::string want = NumberedLines(1, 60);
+  want.replace(want.find("line 2\r\n"), 6, "changed");
+  want.insert(want.find("line 24\r\n"), "x");
+  EXPECT_EQ(File(), want);
 }
 
 }  // namespace
