@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "moxiset/code_editor.h"
 #include "moxiset/layout.h"
 
 namespace moxiset {
@@ -51,23 +52,27 @@ void SetNameAndInitialise(std::string& definition, std::string_view name) {
 
 void RepairOffsetTable(std::string& definition) {
   definition.resize(kRecordSize, ' ');
+  bool broken[kEntries + 1] = {};
   bool damaged = false;
   int previous = kCodeAreaPos;
   for (int k = 1; k <= kEntries; ++k) {
     int v = Entry(definition, k);
     if (v < previous || v > kLastPos) {
-      // A broken entry gives its letter an empty code; the letters whose
-      // entries are sound keep theirs.
       SetEntry(definition, k, previous);
-      damaged = true;
+      broken[k] = damaged = true;
     } else {
       previous = v;
     }
   }
-  if (damaged) {
-    int end = Entry(definition, kEntries - 1);
-    std::fill(definition.begin() + end - 1, definition.end(), ' ');
-  }
+  if (!damaged) return;
+  // Taking the predecessor's value empties the letter before a broken
+  // entry; the letter that starts there would run on over that letter's
+  // bytes, so it is emptied too. Entry 1 is 39 in every table: A keeps its
+  // code.
+  for (int k = 2; k <= 26; ++k)
+    if (broken[k]) SpliceCode(definition, k, "");
+  int end = Entry(definition, kEntries - 1);
+  std::fill(definition.begin() + end - 1, definition.end(), ' ');
 }
 
 }  // namespace moxiset

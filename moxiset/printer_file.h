@@ -23,8 +23,10 @@ void SetNameAndInitialise(std::string& definition, std::string_view name);
 
 // Makes the offset table non-decreasing and within 39-210, so that no code
 // can reach outside the record: an entry below its predecessor or beyond
-// 210 takes its predecessor's value (39 for the first), and the code area
-// after the last code is blanked. A sound table is left as it is.
+// 210 takes its predecessor's value and the two letters it bounds get
+// empty codes, the others keeping theirs; entry 1 is 39 in every table and
+// is simply set back. The code area after the last code is blanked. A
+// sound table is left as it is.
 void RepairOffsetTable(std::string& definition);
 
 }  // namespace moxiset

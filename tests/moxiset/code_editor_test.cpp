@@ -133,6 +133,31 @@ TEST(Splicing, RepairedDamagedTableTakesCodesAgain) {
   ExpectCodes(tail, kept);
   EXPECT_EQ(TableOf(tail), "'47:=====DGJQQQQQQQQXXXXXYYY");
 
+  // A broken entry empties both letters it bounds: no letter is left
+  // with a code that runs on over its neighbour's bytes.
+  struct Broken {
+    const char* what;
+    std::vector<std::pair<int, char>> entries;
+    std::string emptied;
+  };
+  const std::vector<Broken> cases = {
+      {"start of B beyond 210", {{2, '\xff'}}, "AB"},
+      {"start of A before the code area: always 39", {{1, '\0'}}, ""},
+      {"starts of J, K and L decreasing", {{10, '\x01'}, {11, '\x01'}, {12, '\x01'}}, "IJKL"},
+      {"start of E below D's", {{5, '\''}}, "DE"},
+      {"start of Z beyond 210", {{26, '\xd3'}}, "YZ"},
+  };
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string broken = sound;
+    for (const auto& [k, v] : c.entries) broken[9 + k] = v;
+    moxiset::RepairOffsetTable(broken);
+    Codes expected = moxiset_test::MoxiCodes();
+    for (char l : c.emptied) expected.erase(l);
+    ExpectCodes(broken, expected);
+    EXPECT_EQ(broken.substr(0, 10), sound.substr(0, 10));
+  }
+
   std::string d = "DAMAGED   ZYXWVUTSRQ\xff\xff\x01\x02" + std::string(14, '\xe0') + std::string(172, 'c');
   moxiset::RepairOffsetTable(d);
   for (int k = 1; k <= 28; ++k) {
