@@ -142,7 +142,10 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content) {
   std::string path = FollowLinks(ResolveName(name));
   mode_t mode;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
+  const bool existed = stat(path.c_str(), &st) == 0;
+  if (existed) {
+    // A file that may not be written is not replaced either.
+    if (access(path.c_str(), W_OK) != 0 && errno == EACCES) Fail("cannot write", name);
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -154,6 +157,12 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content) {
   if (fd < 0) Fail("cannot create a file beside", name);
   try {
     WriteAll(fd, content, name);
+    // The owner stays (root saving someone's file); only root may do this,
+    // and the file is still replaced when it cannot be done.
+    if (existed && (st.st_uid != geteuid() || st.st_gid != getegid())) {
+      int kept = fchown(fd, st.st_uid, st.st_gid);
+      (void)kept;
+    }
     if (fchmod(fd, mode) != 0) Fail("cannot set permissions of", name);
     if (fsync(fd) != 0) Fail("cannot flush", name);
     if (::close(fd) != 0) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,6 +45,48 @@ TEST(Files, ReplaceKeepsModeAndWritesThroughLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(stat("doc.txt", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A saved file keeps its owner (root saving a user's file), and a file that
+// its user may not write is not replaced.
+TEST(Files, ReplaceKeepsTheOwnerAndLeavesAReadOnlyFile) {
+  ScratchDir dir;
+  const uid_t nobody = 65534;
+  WriteFile("doc.txt", "old");
+  WriteFile("ro.txt", "keep");
+  chmod("ro.txt", 0444);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("doc.txt", nobody, nobody), 0);
+    ReplaceFileAtomically("doc.txt", "new");
+    EXPECT_EQ(ReadFile("doc.txt"), "new");
+    struct stat st;
+    ASSERT_EQ(stat("doc.txt", &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, nobody);
+    // Root may write anything: the read-only case runs as nobody.
+    ASSERT_EQ(chown("ro.txt", nobody, nobody), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool refused = false;
+      if (setgid(nobody) == 0 && setuid(nobody) == 0) {
+        try {
+          ReplaceFileAtomically("ro.txt", "new");
+        } catch (const FileError&) {
+          refused = true;
+        }
+      }
+      _exit(refused ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  } else {
+    EXPECT_THROW(ReplaceFileAtomically("ro.txt", "new"), FileError);
+  }
+  EXPECT_EQ(ReadFile("ro.txt"), "keep");
+  EXPECT_EQ(system("test $(ls | wc -l) -eq 2"), 0) << "temporary file left behind";
 }
 
 TEST(Files, FailedReplaceLeavesTheOldFile) {
