@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/number.h"
 #include "moxiset/layout.h"
+#include "moxiset/printer_file.h"
 
 namespace moxiset {
 
@@ -53,7 +54,7 @@ std::string ReadCode() {
 void EditCodes(SetupState& s) {
   for (;;) {
     common::Cls();
-    common::Print("PRINTER TYPE :" + s.definition.substr(0, kNameSize));
+    common::Print("PRINTER TYPE :" + ShownName(s.definition));
     common::EndLine();
     common::Print("Input A or B or C ...");
     std::string key = common::WaitKey();

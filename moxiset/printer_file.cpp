@@ -50,6 +50,13 @@ void SetNameAndInitialise(std::string& definition, std::string_view name) {
   }
 }
 
+std::string ShownName(std::string_view definition) {
+  std::string out(definition.substr(0, kNameSize));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return out;
+}
+
 void RepairOffsetTable(std::string& definition) {
   definition.resize(kRecordSize, ' ');
   bool broken[kEntries + 1] = {};

@@ -21,6 +21,10 @@ void SaveDefinition(const SetupState& s);
 // definition without a table (positions 11 and 12 blank) gets a fresh one.
 void SetNameAndInitialise(std::string& definition, std::string_view name);
 
+// The name (positions 1-10) as shown: control bytes of a damaged record
+// would reach a script's output as they are, so they show as blanks.
+std::string ShownName(std::string_view definition);
+
 // Makes the offset table non-decreasing and within 39-210, so that no code
 // can reach outside the record: an entry below its predecessor or beyond
 // 210 takes its predecessor's value and the two letters it bounds get

@@ -20,21 +20,12 @@ constexpr int kPromptCol = 62;
 // still be chosen by number.
 constexpr long kListedMax = 40;
 
-// Control bytes in a damaged name would move the cursor; they are shown
-// as blanks.
-std::string Shown(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return out;
-}
-
 void ShowListing(const SetupState& s) {
   for (long i = 1; i <= s.definitionCount && i <= kListedMax; ++i) {
     int row = static_cast<int>((i - 1) % kListRows) + 1;
     int col = kListColumnWidth * static_cast<int>((i - 1) / kListRows) + 1;
     common::Locate(row, col);
-    common::Print(std::to_string(i) + "----" + Shown(ReadDefinition(s, i).substr(0, kNameSize)));
+    common::Print(std::to_string(i) + "----" + ShownName(ReadDefinition(s, i)));
   }
 }
 

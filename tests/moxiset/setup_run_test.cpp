@@ -216,6 +216,21 @@ TEST(Selection, NewDefinitionReplacesAShortTail) {
   EXPECT_EQ(Record(after, 3), "NEC       " + std::string(28, '\'') + std::string(172, ' '));
 }
 
+TEST(Selection, ControlBytesOfANameShowAsBlanks) {
+  ScratchDir dir;
+  std::string prn = PrinterFile(3);
+  prn.replace(210, 10, "\x1b[31mX\a\r\x7f\x01");
+  WriteFile("MOXISET.PRN", prn);
+  common::scripted::Start();
+  common::scripted::PushKeys("2\r");
+  EXPECT_THROW(RunSetupHere(), common::InputEnded);  // waiting for a letter
+  EXPECT_EQ(common::scripted::RowText(1), "PRINTER TYPE : [31mX");
+  common::scripted::Start();
+  EXPECT_THROW(RunSetupHere(), common::InputEnded);
+  EXPECT_EQ(common::scripted::RowBytes(2).substr(0, 20), "2---- [31mX         ");
+  EXPECT_EQ(ReadFile("MOXISET.PRN"), prn);
+}
+
 TEST(Selection, DamagedOffsetTablesStayInsideTheirRecords) {
   const std::vector<std::string> tables = {
       std::string(28, '\xff'),
