@@ -18,8 +18,13 @@ ensure_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
+    # Package lists may be missing or stale; a failed refresh still leaves
+    # the lists there are to try.
+    apt-get update -qq || echo "apt-get update failed; trying the package lists there are" >&2
+    if ! apt-get install -y -qq "${missing[@]}" >/dev/null; then
+      echo "Could not install: ${missing[*]}" >&2
+      exit 1
+    fi
   else
     echo "Missing Debian packages: ${missing[*]}" >&2
     echo "Install them with: sudo apt-get install ${missing[*]}" >&2
