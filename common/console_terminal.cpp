@@ -126,6 +126,9 @@ constexpr const wchar_t* kWideAmbiguousHint =
     L"This terminal draws characters such as ─ two columns wide, which breaks tables: "
     L"set its ambiguous-width characters to narrow (e.g. GNOME Terminal: Preferences > "
     L"Compatibility; xterm: cjkWidth false).";
+// The same on the screen, short enough for one row of 80 columns.
+constexpr const wchar_t* kWideAmbiguousRow =
+    L"Tables break here: set this terminal's ambiguous-width characters to narrow.";
 
 class TerminalPresenter;
 TerminalPresenter* g_active = nullptr;
@@ -216,11 +219,16 @@ class TerminalPresenter : public Presenter {
       werase(stdscr);
       clearok(stdscr, TRUE);
       requestShown_ = false;
-      if (wideAmbiguous_ && h > kScreenRows) ShowLine(h - 1, w, kWideAmbiguousHint, A_REVERSE);
     }
     int rows = h < kScreenRows ? h : kScreenRows;
     for (int r = 0; r < rows; ++r) DrawRow(r, glyphs::RenderRow(screen.cells[r], wcwidth));
     valid_ = true;
+    // The hint stays in sight on the terminal's last row while the program
+    // does not use that row.
+    if (wideAmbiguous_ && h - 1 >= need) {
+      ShowLine(h - 1, w, kWideAmbiguousRow, A_REVERSE);
+      if (h - 1 < kScreenRows) shown_[h - 1].fill(glyphs::TermCell{0, true, 0});  // drawn anew
+    }
     int shape = !screen.cursorVisible ? 0 : screen.cursorStart <= 4 ? 2 : 1;
     if (shape != cursorShape_) {
       curs_set(shape);

@@ -277,6 +277,10 @@ std::string RunOnFakeTerminal(const char* answer) {
 TEST(TerminalProbe, AWideAmbiguousTerminalIsToldHowToSetItNarrow) {
   std::string out = RunOnFakeTerminal("\x1b[1;3R");  // "─" took two columns
   EXPECT_NE(out.find("set its ambiguous-width characters to narrow"), std::string::npos) << out;
+  // And on the screen itself, in its last row, which the program leaves free.
+  EXPECT_NE(out.find("\x1b[25;1H"), std::string::npos) << out;
+  EXPECT_NE(out.find("Tables break here: set this terminal's ambiguous-width characters to narrow."),
+            std::string::npos) << out;
 }
 
 TEST(TerminalProbe, ANarrowOrSilentTerminalGetsNoHint) {
