@@ -117,11 +117,16 @@ void CmdRestoreLine() {
   PutCursor(row + 1, col);
 }
 
-void CmdWindowTop() { PutCursor(1, JumpColumn()); }
+// Column 3 of a view moved sideways may hold the second byte of a character.
+void CmdWindowTop() {
+  PutCursor(1, JumpColumn());
+  LeftToBoundary();
+}
 
 void CmdWindowBottom() {
   const Editor& e = E();
   PutCursor(std::min(e.displayRows, e.lineCount - e.topOffset), JumpColumn());
+  LeftToBoundary();
 }
 
 void CmdDocumentStart() { JumpToLine(1); }

@@ -98,7 +98,15 @@ void TypeCharacter(const Bytes& ch) {
       common::Beep();
       return;
     }
+    if (pos <= kMaxLineLength) {
+      SplitLineAtCursor();
+      return;
+    }
+    // Typed behind the limit: a split behind the text would keep it on the
+    // long line, so the text starts the new line instead.
+    PutCursor(row, col);
     SplitLineAtCursor();
+    PutCursor(CursorRow(), CursorCol() + endCol - col);
   } else if (CursorCol() > kLastCursorColumn) {
     e.horizOffset += kViewStep;
     PutCursor(CursorRow(), CursorCol() - kViewStep);
@@ -172,6 +180,7 @@ void JoinNextLine() {
   const int row = CursorRow(), col = CursorCol(), rows = e.displayRows;
   Bytes& line = Line(n);
   Bytes& next = Line(n + 1);
+  if (Len(line) >= kMaxLineLength) return;  // even one byte more would pass the limit
   if (Len(line) + Len(next) < kMaxLineLength) {
     const bool nextBeganBlock = e.blockCount > 0 && e.blockFirst == n + 1;
     const int count = e.blockCount;
@@ -247,7 +256,11 @@ void CmdBackspace() {
     return;
   }
   if (e.horizOffset > 0) {
-    if (target < 1) return;
+    if (target > Len(line)) {
+      // Column 1 of a view moved past the end of the line: nothing to delete.
+      CmdEnd();
+      return;
+    }
     int width = target >= 2 && High(line[target - 1]) ? 2 : 1;
     int start = target - width + 1;
     line.erase(start - 1, width);

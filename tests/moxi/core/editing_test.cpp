@@ -96,17 +96,30 @@ TEST_F(CoreEditing, DelBehindTheEndJoinsTheNextLine) {
   EXPECT_EQ(RowBytes(1)[79], '<');
 }
 
-// A join that would reach 1500 bytes moves only what fits, and never half
-// a character.
+// A join that would pass 1500 bytes moves only what fits, and never half
+// a character; onto a line that is full nothing moves.
 TEST_F(CoreEditing, JoinAt1500MovesWholeCharactersOnly) {
-  const std::string longLine(1495, 'a');
-  Start(Doc({longLine, "abcd" + Gb("中文") + "xyz"}));
-  Scan(kEnd);
-  ASSERT_EQ(moxi::CursorPos(), 1496);
-  Scan(kDel);
-  EXPECT_EQ(Line(1), longLine + "abcd" + Gb("中"));  // 1501 bytes: the pair stays whole
-  EXPECT_EQ(Line(2), Gb("文") + "xyz");
-  EXPECT_EQ(E().lineCount, 2);
+  struct Case {
+    int length;  // of the cursor line, all 'a'
+    std::string next;
+    std::string moved;  // what the cursor line gains
+    std::string left;   // what stays as the next line
+  } cases[] = {
+      {1495, "abcd" + Gb("中文") + "xyz", "abcd" + Gb("中"), Gb("文") + "xyz"},  // 1501: the pair stays whole
+      {1499, Gb("中") + "x", Gb("中"), "x"},
+      {1499, "xy", "x", "y"},
+      {1500, "xyz", "", "xyz"},
+  };
+  for (const Case& c : cases) {
+    const std::string line(c.length, 'a');
+    Start(Doc({line, c.next}));
+    Scan(kEnd);
+    ASSERT_EQ(moxi::CursorPos(), c.length + 1);
+    Scan(kDel);
+    EXPECT_EQ(Line(1), line + c.moved) << c.length << " " << c.next;
+    EXPECT_EQ(Line(2), c.left) << c.length << " " << c.next;
+    EXPECT_EQ(E().lineCount, 2);
+  }
 }
 
 TEST_F(CoreEditing, BackspaceJoinsWithTheLineAbove) {
@@ -127,6 +140,22 @@ TEST_F(CoreEditing, BackspaceOverADoubleByteCharacter) {
   Press("\b");
   EXPECT_EQ(Line(1), "ab");
   EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+}
+
+// Ctrl+Right leaves the cursor in column 1, far behind a short line: there
+// is nothing before the cursor to delete.
+TEST_F(CoreEditing, BackspaceBehindTheEndOfAScrolledView) {
+  Start(Doc({"abc", "def"}));
+  Scan(kDown);
+  Scan(kCtrlRight);
+  ASSERT_EQ(E().horizOffset, 40);
+  ASSERT_EQ(Cursor(), std::make_pair(2, 1));
+  Press("\b");
+  EXPECT_EQ(Line(1), "abc");
+  EXPECT_EQ(Line(2), "def");
+  EXPECT_EQ(E().horizOffset, 0);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 4));
+  EXPECT_EQ(RowText(2), "def");
 }
 
 TEST_F(CoreEditing, BackspaceInColumnOneOfLineOneChangesNothing) {
@@ -190,6 +219,42 @@ TEST_F(CoreEditing, TypingPastPosition1500SplitsTheLine) {
   EXPECT_EQ(E().lineCount, 2);
   EXPECT_EQ(E().horizOffset, 0);
   EXPECT_EQ(Cursor(), std::make_pair(2, 2));
+}
+
+// Typed behind the end of a line that already holds 1500 bytes (1501 with
+// a character at 1500), the text starts a new line: the line never grows.
+TEST_F(CoreEditing, TypingBehindAFullLineStartsANewLine) {
+  const std::string full(1500, 'a');
+  const std::string pairAt1500 = std::string(1499, 'a') + Gb("中");
+  struct Case {
+    const char* what;
+    std::string line;
+    std::vector<const char*> typed;  // each after End on line 1
+    std::vector<std::string> after;
+    int cursorCol;
+  } cases[] = {
+      {"a letter", full, {"b"}, {full, "b", "next"}, 2},
+      {"a letter behind a pair at 1500", pairAt1500, {"b"}, {pairAt1500, "b", "next"}, 2},
+      {"a character", full, {"文"}, {full, Gb("文"), "next"}, 3},
+      {"a character at 1500 stays whole", std::string(1499, 'a'), {"中"},
+       {pairAt1500, "", "next"}, 1},
+      {"again and again", full, {"b", "c"}, {full, "c", "b", "next"}, 2},
+  };
+  for (const Case& c : cases) {
+    Start(Doc({c.line, "next"}));
+    for (const char* t : c.typed) {
+      Goto(1, 1);
+      Scan(kEnd);
+      Type(t);
+    }
+    std::vector<std::string> lines;
+    for (int n = 1; n <= E().lineCount; ++n) lines.push_back(Line(n));
+    EXPECT_EQ(lines, c.after) << c.what;
+    EXPECT_EQ(E().horizOffset, 0) << c.what;
+    EXPECT_EQ(RowText(1), std::string(78, 'a')) << c.what;
+    EXPECT_EQ(RowText(2), common::Utf8(Line(2))) << c.what;
+    EXPECT_EQ(Cursor(), std::make_pair(2, c.cursorCol)) << c.what;
+  }
 }
 
 TEST_F(CoreEditing, PageKeysAtTheEndsChangeNothing) {

@@ -140,6 +140,31 @@ TEST_F(CoreLineCommands, JumpOntoASecondByteGoesOneLeft) {
   EXPECT_EQ(Cursor(), std::make_pair(3, 2));
 }
 
+// With the view moved sideways the jumps to the window's rows go to column
+// 3, which may hold the second byte of a character.
+TEST_F(CoreLineCommands, WindowJumpsInAScrolledViewKeepCharactersWhole) {
+  const std::string cut = std::string(41, 'a') + Gb("中") + "b";  // 中 at 42-43
+  Start(Doc({cut, "x", cut}));
+  Goto(2, 1);
+  Scan(kCtrlRight);
+  ASSERT_EQ(E().horizOffset, 40);
+  Scan(kCtrlHome);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+  Scan(kCtrlEnd);
+  EXPECT_EQ(Cursor(), std::make_pair(3, 2));
+  Scan(kDel);  // the whole character goes
+  EXPECT_EQ(Line(3), std::string(41, 'a') + "b");
+  Goto(2, 1);
+  Scan(kCtrlEnd);  // on a single byte: column 3
+  Scan(kUp);
+  Scan(kCtrlHome);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+  Scan(kDown);
+  Scan(kDown);
+  Scan(kCtrlEnd);
+  EXPECT_EQ(Cursor(), std::make_pair(3, 3));
+}
+
 TEST_F(CoreLineCommands, AutoScrollNeedsAFewLinesMoreThanTheWindow) {
   Start(NumberedLines(1, 27));  // display rows + 4
   Press(kCtrlG);
@@ -160,6 +185,18 @@ TEST_F(CoreLineCommands, AutoScrollSpeedPauseAndEnd) {
   EXPECT_EQ(RowText(23), "line 27");
   EXPECT_EQ(Line(27), "line 27");
   EXPECT_FALSE(E().modified);
+}
+
+// F1 breaks into automatic scrolling like into any command: the document
+// is saved and the program ends.
+TEST_F(CoreLineCommands, F1EndsAutoScrollingWithTheDocumentSaved) {
+  Start(NumberedLines(1, 40));
+  Press("x");
+  moxi::test::Queue(kCtrlG);
+  moxi::test::Queue("5");
+  moxi::test::QueueScan(kF1);
+  EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Ended);
+  EXPECT_EQ(File(), "x" + NumberedLines(1, 40));
 }
 
 TEST_F(CoreLineCommands, AutoScrollTurnsAtTheEnd) {
