@@ -57,7 +57,7 @@ void BM_Type10000Characters(benchmark::State& state) {
     moxi::test::RunUntilIdle();
     state.ResumeTiming();
     for (int line = 0; line < 200; ++line) {
-      moxi::test::Queue(std::string(40, 'x') + "\xD7\xD6\xB1\xED" "12345\xD6\xD0");
+      moxi::test::Queue(std::string(42, 'x') + "\xD7\xD6\xB1\xED" "12345\xD6\xD0");  // 50 characters
       QueueScan(kHome);
       QueueScan(kDown);
       moxi::test::RunUntilIdle();
