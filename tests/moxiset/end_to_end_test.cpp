@@ -8,8 +8,10 @@
 #include <string>
 
 #include "common/blocks.h"
+#include "common/text.h"
 #include "moxiset/program_blocks.h"
 #include "tests/harness/scratch.h"
+#include "tests/harness/tmux.h"
 #include "tests/moxiset/fixtures.h"
 
 namespace {
@@ -113,6 +115,59 @@ TEST(EndToEnd, InputEndingEarlyChangesNothingAndFails) {
   EXPECT_EQ(ReadFile("MOXISET.PRN"), "");
   EXPECT_TRUE(ReadFile("moxi.exe") == moxi);
   EXPECT_TRUE(ReadFile("veld.exe") == veld);
+}
+
+TEST(EndToEnd, OnATerminal) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  testing_support::CopyProgram("veld.exe", dir.path());
+  const std::string moxi = ReadFile("moxi.exe");
+  const long moxiCodes = Block(moxi, moxiset::kCodesMarker);
+  ASSERT_GE(moxiCodes, 0);
+  WriteFile("MOXISET.PRN", moxiset_test::Definition("EPSON", {{'A', "\x1b@"}}));
+
+  testing_support::TmuxSession::Options o;
+  o.dir = dir.path();
+  testing_support::TmuxSession t({std::string(SUITE_DIR) + "/moxiset.exe"}, o);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.WaitForRow(4, std::string(61, ' ') + "PLEASE CHOICE")) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "1----EPSON");
+  EXPECT_EQ(t.Cursor(), std::make_pair(8, 64));
+  t.SendText("x");  // no number: asked again
+  t.SendKeys({"Enter"});
+  t.SendText("0");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForRow(1, "TYPE OF PRINTER?")) << t.ScreenText();
+  // A name of six characters keeps five (10 bytes); Backspace erases one whole.
+  t.SendText("实达打印机器X");
+  t.SendKeys({"BSpace", "BSpace", "Enter"});
+  ASSERT_TRUE(t.WaitForRow(2, "Input A or B or C ...")) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "PRINTER TYPE :实达打印机");
+  EXPECT_EQ(t.Cursor(), std::make_pair(2, 22));
+  t.SendKeys({"b"});
+  ASSERT_TRUE(t.WaitForRow(3, "Code 1    ?")) << t.ScreenText();
+  EXPECT_EQ(t.Row(2), "Input A or B or C ...^B");
+  for (const char* answer : {"27", "W", "1", ""}) {
+    t.SendText(answer);
+    t.SendKeys({"Enter"});
+  }
+  ASSERT_TRUE(t.WaitForRow(2, "Input A or B or C ...")) << t.ScreenText();
+  t.SendKeys({"Escape"});
+  EXPECT_EQ(t.WaitExit(), std::optional<int>(0)) << t.ScreenText();
+  // The last screen stays readable in the terminal (tmux may have moved
+  // its first row into the history when the pane ended).
+  const std::string shown = t.Command({"capture-pane", "-p", "-S", "-25", "-t", "main"});
+  EXPECT_NE(shown.find("PRINTER TYPE :实达打印机\nInput A or B or C ...\n"), std::string::npos)
+      << shown;
+
+  const std::string definition =
+      moxiset_test::Definition(common::Gb("实达打印机"), {{'B', "\x1bW1"}});
+  EXPECT_EQ(ReadFile("MOXISET.PRN"),
+            moxiset_test::Definition("EPSON", {{'A', "\x1b@"}}) + definition);
+  std::string expected = moxi;
+  expected.replace(moxiCodes + 10, 200, definition.substr(10));
+  EXPECT_TRUE(ReadFile("moxi.exe") == expected);
 }
 
 }  // namespace
