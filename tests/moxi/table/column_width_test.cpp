@@ -102,12 +102,44 @@ TEST_F(ColumnWidth, NarrowingTakesBlanksFirstThenText) {
       {"", ""},               // an empty cell: the ruling before the border
   };
   for (const Case& c : cases) {
-    const std::string line = V + "xy" + V + c.cell + V;
-    const int B = 7 + static_cast<int>(c.cell.size());
+    const std::string line = V + "xy" + V + c.cell + V + "zz" + V;
     StartWith({line});
-    std::string expected = V + "xy" + V + c.after + V;
-    if (c.cell.empty()) expected = V + "xy" + V;
-    EXPECT_EQ(moxi::table::NarrowAt(line, B), expected) << common::Utf8(c.cell);
+    std::string expected = V + "xy" + V + c.after + V + "zz" + V;
+    if (c.cell.empty()) expected = V + "xy" + V + "zz" + V;
+    Goto(1, 7);  // the first byte of the cell (the border when it is empty)
+    Scan(kShiftF6);
+    EXPECT_EQ(Line(1), expected) << common::Utf8(c.cell);
+    EXPECT_EQ(Text(1), common::Utf8(expected)) << common::Utf8(c.cell);
+  }
+}
+
+TEST_F(ColumnWidth, ShiftF6DoesNothingAtTheLeftWindowEdgeOfAMovedView) {
+  // Window column 2 with the view 20 columns right: position 22.
+  const std::string table = std::string(19, 'x') + V + "ab    " + V;  // the cell at 22-27
+  struct Case {
+    const char* what;
+    std::string line;
+    bool block;
+    std::string narrowedAtColumn3;
+  } cases[] = {
+      {"table form", table, false, std::string(19, 'x') + V + "ab  " + V},
+      {"block form", std::string(20, 'y') + "    z", true, std::string(20, 'y') + "  z"},
+  };
+  for (const Case& c : cases) {
+    StartWith({c.line});
+    if (c.block) {
+      Scan(kF8);
+      Press(kCtrlR);
+    }
+    E().horizOffset = 20;
+    moxi::RedrawScreen();
+    Goto(1, 2);
+    Scan(kShiftF6);
+    EXPECT_EQ(Line(1), c.line) << c.what;
+    EXPECT_TRUE(E().modified) << c.what;
+    Goto(1, 3);
+    Scan(kShiftF6);
+    EXPECT_EQ(Line(1), c.narrowedAtColumn3) << c.what;
   }
 }
 

@@ -124,6 +124,10 @@ TEST_F(BlockLines, DeletedBlockGoesIntoTheNextDocument) {
   Scan(kF7);
   EXPECT_EQ(Lines(1, 4), "first|b|c|second|");
   EXPECT_EQ(Shown(1, 4), "first|b|c|second|");
+  // Once only, here as in the document it came from.
+  Scan(kF7);
+  EXPECT_EQ(E().lineCount, 4);
+  EXPECT_EQ(Shown(1, 5), "first|b|c|second||");
 }
 
 TEST_F(BlockLines, MarkedBlockIsWrittenWhenAnotherFileIsEdited) {
@@ -186,6 +190,22 @@ TEST_F(BlockLines, CopyThatWouldPassLine1000IsRefused) {
   Scan(kF7);
   EXPECT_EQ(E().lineCount, 1000);
   EXPECT_EQ(Line(4), "line 1");
+}
+
+TEST_F(BlockLines, BlockFileThatWouldPassLine1000IsRefusedAndKept) {
+  Start(NumberedLines(1, 999));
+  testing_support::WriteFile("moxi.blk", "x\r\ny\r\n");
+  E().blockFileLines = 2;
+  const int bells = common::scripted::BellCount();
+  Goto(2, 1);
+  Scan(kF7);
+  EXPECT_EQ(E().lineCount, 999);
+  EXPECT_EQ(Line(3), "line 3");
+  EXPECT_EQ(Text(3), "line 3");
+  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
+  // Still there to be inserted once the lines fit.
+  EXPECT_EQ(E().blockFileLines, 2);
+  EXPECT_EQ(File("moxi.blk"), "x\r\ny\r\n");
 }
 
 TEST_F(BlockLines, MoveDoesNothingNextToOrInsideTheBlock) {
