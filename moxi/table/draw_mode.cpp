@@ -34,12 +34,19 @@ Dir Opposite(Dir d) { return static_cast<Dir>((d + 2) % 4); }
 
 // A stroke on open ground goes straight through the cell instead of ending
 // in a stub: with no arm across the move, the arm behind it is set too.
-void DrawStroke(Dir d) {
+// False (the bell, nothing drawn) for a cell behind position 1500, which
+// would take the line past its length limit.
+bool DrawStroke(Dir d) {
   Arms a = NeighbourArms();
+  if (CursorPos() > kMaxLineLength) {
+    common::Beep();
+    return false;
+  }
   const bool across = (d == kUp || d == kDown) ? (a.left || a.right) : (a.up || a.down);
   if (!across) Arm(a, Opposite(d)) = true;
   Arm(a, d) = true;
   PutRuling(a);
+  return true;
 }
 
 // False (nothing changed) when the cursor is on no ruling. The arms left
@@ -153,8 +160,7 @@ bool DrawModeKey(int scan) {
       CmdRight();
       return true;
     case 80:  // Down
-      DrawStroke(kDown);
-      ExtendDocument();
+      if (DrawStroke(kDown)) ExtendDocument();
       CmdDown();
       return true;
     case 75:  // Left

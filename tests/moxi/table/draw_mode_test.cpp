@@ -149,6 +149,23 @@ TEST_F(DrawMode, DownOnTheThousandthLineIsRefused) {
   EXPECT_EQ(Line(1000), common::Gb("│") + "ne 1000");
 }
 
+// Lines keep to their length limit: no cell is drawn behind position 1500.
+TEST_F(DrawMode, NoStrokeBehindPosition1500) {
+  Start(Doc({std::string(1498, 'a')}));
+  Play(K(kEnd));
+  Play(kCtrlD);
+  Play(K(kRight));  // the cell at 1499-1500
+  ASSERT_EQ(moxi::CursorPos(), 1501);
+  const int bells = common::scripted::BellCount();
+  Play(K(kRight));
+  Play(K(kDown));
+  EXPECT_EQ(common::scripted::BellCount(), bells + 2);
+  EXPECT_EQ(E().lineCount, 1);
+  EXPECT_EQ(Line(1), std::string(1498, 'a') + common::Gb("─"));
+  EXPECT_EQ(moxi::CursorPos(), 1501);
+  EXPECT_EQ(RowText(1), std::string(58, 'a') + "─");
+}
+
 // Left in column 1 of a view scrolled sideways moves the view: the cursor
 // ends one drawing cell to the left.
 TEST_F(DrawMode, LeftAtTheWindowEdgeMovesTheView) {
