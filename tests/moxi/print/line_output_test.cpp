@@ -55,6 +55,7 @@ TEST(LineOutput, ExactBytes) {
       {"cell of 3 bytes fills its field", "[^3 ]", 1, On(kRow), "[ccc]\r\n"},
       {"cell of 4 bytes", "[^4  ]", 1, On(kRow), "[1234]\r\n"},
       {"cell of 2 bytes replaces 3", "[^2 ]", 1, On(kRow), "[bb]\r\n"},
+      {"cell of 1 byte replaces 3", "[^1 ]x", 1, On(kVert3 + "7" + kVert3), "[7]x\r\n"},
       {"cell of 1 Chinese character replaces 3", "[^1 ]", 1, On(kRow), "[\xbc\xd7]\r\n"},
       {"blanks before the number", "[^ 3]", 1, On(kRow), "[ccc]\r\n"},
       {"code after a field", "^2 ^B", 1, On(kRow), "bb\x1bIB\r\n"},

@@ -140,6 +140,14 @@ TEST_F(PrintCommand, FixedPagesWithNumbersToAFile) {
   EXPECT_EQ(moxi::E().pageNumberColumn, 10);
 }
 
+TEST_F(PrintCommand, PageGapOneIntoAFileNeitherPausesNorFills) {
+  Start(100);
+  // Page length 58, gap 1, no page numbers: page 2 is not filled up.
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1\r\r\r\rFout.prn\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), Lines(1, 100));
+  EXPECT_FALSE(ScreenShows("请你注意换纸分页....."));
+}
+
 TEST_F(PrintCommand, FixedPagesWithGapLines) {
   Start(100);
   EXPECT_EQ(Run(std::string(kCtrlP) + "1\r\r3\r\rFout.prn\r"), Outcome::Idle);
@@ -266,6 +274,16 @@ TEST_F(PrintCommand, F1InterruptsTheJob) {
   moxi::test::QueueScan(59);
   EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Ended);
   EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), "");
+}
+
+TEST_F(PrintCommand, F1InterruptsInTheMiddleOfAJob) {
+  Start(5);
+  // The job polls for F1 between lines; the "x" polled before it is kept.
+  moxi::test::Queue(std::string(kCtrlP) + "2\rFout.prn\r");
+  moxi::test::Queue("x");
+  moxi::test::QueueScan(59);
+  EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Ended);
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), Lines(1, 1));
 }
 
 TEST_F(PrintCommand, MissingSpoolerIsRecovered) {

@@ -2,10 +2,12 @@
 // bytes that reach the file or the printer device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/linetypes.h"
 #include "common/text.h"
 #include "tests/harness/scratch.h"
@@ -140,4 +142,48 @@ TEST_F(TerminalPrint, BlockWithCellsToThePrinterDevice) {
   EXPECT_EQ(ReadFile(dir_ / "printer.out"),
             common::Gb("姓名: 王小明") + "  " + common::Gb("金额: ") + "1234.50 " + codeA + "\r\n" +
                 "No. 7 ^%\r\n");
+}
+
+TEST_F(TerminalPrint, PageBreaksHandThePagesToThePrinterDevice) {
+  std::string doc;
+  for (int i = 1; i <= 14; ++i) doc += "line " + std::to_string(i) + "\r\n";
+  WriteFile(dir_ / "doc.txt", doc);
+  StartEditor({"MOXI_PRN=" + (dir_ / "printer.out")});
+  ASSERT_TRUE(tmux_->WaitForRow(1, "line 1")) << tmux_->ScreenText();
+
+  // Pages of 6 lines, a pause between pages, no page numbers, to PRN.
+  tmux_->SendKeys({"C-p"});
+  Answer("2-----普通打印", "1", false);
+  Answer("左边空白 =", "");
+  Answer("页长 =", "6");
+  Answer("页间空白 =", "");
+  Answer("起始页号", "");
+  Answer("其它键输出到打印机", "P", false);
+  ASSERT_TRUE(tmux_->WaitFor("请你注意换纸分页.....")) << tmux_->ScreenText();
+  ASSERT_TRUE(tmux_->WaitForRow(24, "正在打印第 1 页 (共 3 页)")) << tmux_->ScreenText();
+  std::string page1;
+  for (int i = 1; i <= 6; ++i) page1 += "line " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(ReadFile(dir_ / "printer.out"), page1);
+
+  // The device is opened anew at every page break: while the printer path
+  // is renamed away, page 2 still goes where it was opened, and the next
+  // break creates the path again for page 3.
+  ASSERT_EQ(std::rename((dir_ / "printer.out").c_str(), (dir_ / "first.out").c_str()), 0);
+  tmux_->SendText("c");
+  ASSERT_TRUE(tmux_->WaitForRow(24, "正在打印第 2 页 (共 3 页)")) << tmux_->ScreenText();
+  ASSERT_TRUE(tmux_->WaitUntil([&](const std::vector<std::string>&) {
+    return testing_support::ReadFile(dir_ / "first.out").size() > page1.size() &&
+           common::FileExists(dir_ / "printer.out");
+  })) << tmux_->ScreenText();
+  EXPECT_EQ(ReadFile(dir_ / "printer.out"), "");
+  tmux_->SendText("C");
+
+  // After the last page the document is back as it was.
+  ASSERT_TRUE(tmux_->WaitForRow(1, "line 1")) << tmux_->ScreenText();
+  ASSERT_TRUE(tmux_->WaitForRow(24, "doc.txt________Line 1  _____Col 1")) << tmux_->ScreenText();
+  EXPECT_EQ(tmux_->Row(14), "line 14");
+  EXPECT_EQ(tmux_->Cursor(), std::make_pair(1, 1));
+  EXPECT_EQ(ReadFile(dir_ / "first.out"), doc.substr(0, doc.find("line 13")));
+  EXPECT_EQ(ReadFile(dir_ / "printer.out"), "line 13\r\nline 14\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "doc.txt"), doc);
 }
