@@ -56,7 +56,6 @@ void CmdReflow() {
     }
     width = static_cast<int>(w);
   }
-  e.reflowWidth = width;
 
   Line(1);
   std::span<const Bytes> block(&e.lines[B], last - B + 1);
@@ -69,6 +68,8 @@ void CmdReflow() {
     return;
   }
 
+  // Centring goes on with the width of the last reflow made.
+  e.reflowWidth = width;
   SetModified();
   if (made > r.consumed) {
     InsertLines(B + r.consumed, made - r.consumed);

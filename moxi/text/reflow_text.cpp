@@ -24,12 +24,15 @@ std::string_view PairAt(std::string_view t, int p) {
   return t.substr(p - 1, 2);
 }
 
-// True when blanks start at p and a closing mark follows them: breaking
-// at the blanks would begin the next line with that mark.
-bool ClosingAfterBlanks(std::string_view t, int p) {
-  if (At(t, p) != ' ') return false;
-  while (At(t, p) == ' ') ++p;
+bool IsClosing(std::string_view t, int p) {
   return In(kAsciiClosingMarks, At(t, p)) || IsMark(kNoBeginMarks, PairAt(t, p));
+}
+
+// True when a line starting at p (its one leading blank dropped) would
+// begin with a closing mark.
+bool BeginsWithClosing(std::string_view t, int p) {
+  while (At(t, p) == ' ') ++p;
+  return IsClosing(t, p);
 }
 
 }  // namespace
@@ -86,9 +89,15 @@ int FindBreak(std::string_view carry, int width) {
       } else {
         // P holds a first byte: a no-begin mark stays on this line (one
         // byte over the width), any other character goes to the next.
-        P = IsMark(kNoBeginMarks, PairAt(carry, P)) ? P + 1 : P - 1;
+        // A second closing mark behind it cannot stay too: back off.
+        if (IsMark(kNoBeginMarks, PairAt(carry, P))) {
+          ++P;
+          backOff = BeginsWithClosing(carry, P + 1);
+        } else {
+          --P;
+        }
       }
-    } else if (In(kAsciiClosingMarks, next) || ClosingAfterBlanks(carry, P + 1)) {
+    } else if (BeginsWithClosing(carry, P + 1)) {
       backOff = true;
     } else {
       // Break in front of the word that would be cut, looking back at
@@ -180,6 +189,27 @@ Bytes JustifyLine(std::string_view line, int width) {
   return w;
 }
 
+namespace {
+
+// Breaks full lines off the carry while it is longer than the width. With
+// more block lines to come, a break that would leave nothing behind waits
+// for them: the next line's start decides whether the break is allowed
+// (it may begin with a closing mark).
+void BreakFullLines(Bytes* carry, int width, bool moreToCome, std::vector<Bytes>* out) {
+  while (static_cast<int>(carry->size()) > width) {
+    int P = FindBreak(*carry, width);
+    size_t restFrom = P;
+    if (restFrom < carry->size() && (*carry)[restFrom] == ' ') ++restFrom;
+    if (moreToCome && restFrom >= carry->size()) return;
+    Bytes line = carry->substr(0, P);
+    carry->erase(0, restFrom);
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    out->push_back(JustifyLine(line, width));
+  }
+}
+
+}  // namespace
+
 ReflowResult ReflowParagraph(std::span<const Bytes> block, int width,
                              std::string_view lineType) {
   ReflowResult result;
@@ -201,16 +231,9 @@ ReflowResult ReflowParagraph(std::span<const Bytes> block, int width,
       if (latin && !carry.empty() && carry.back() != ' ') carry.push_back(' ');
       carry += w;
     }
-    while (static_cast<int>(carry.size()) > width) {
-      int P = FindBreak(carry, width);
-      Bytes line = carry.substr(0, P);
-      size_t restFrom = P;
-      if (restFrom < carry.size() && carry[restFrom] == ' ') ++restFrom;
-      carry.erase(0, restFrom);
-      if (!line.empty() && line.back() == ' ') line.pop_back();
-      result.lines.push_back(JustifyLine(line, width));
-    }
+    BreakFullLines(&carry, width, k < N, &result.lines);
   }
+  BreakFullLines(&carry, width, false, &result.lines);
   result.lines.push_back(carry);
   return result;
 }

@@ -100,13 +100,15 @@ TEST_F(ReferenceCommand, ShiftF4ShowsTheFreeRoomAndTheDistance) {
 }
 
 TEST_F(ReferenceCommand, ShiftF4Answers) {
+  // One run: an answer that is not taken keeps the distance set before.
   const struct {
     const char* answer;
     int distance;
-  } cases[] = {{"12", 1}, {"-3", -3}, {"0", 1}, {"", 1}, {"abc", 1}, {"2.6", 3}};
+  } cases[] = {{"12", 1},   {"-3", -3}, {"12", -3}, {"0", -3},
+               {"", -3},    {"abc", -3}, {"2.6", 3}};
+  Start(Doc({"abc"}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
-    Start(Doc({"abc"}));
     Distance(c.answer);
     EXPECT_EQ(E().copyDistance, c.distance);
     EXPECT_EQ(Status().substr(0, 4), "doc.");

@@ -158,6 +158,7 @@ TEST_F(ReflowCommand, RefusedWhenTheResultWouldNotFitTheLineTable) {
   EXPECT_EQ(Line(1), std::string(40, 'x'));
   EXPECT_EQ(Line(2), "line 2");
   EXPECT_FALSE(E().modified);
+  EXPECT_EQ(E().reflowWidth, 76);  // the width answered is not taken either
 }
 
 TEST_F(ReflowCommand, AResultThatJustFitsIsMade) {

@@ -81,6 +81,19 @@ TEST(ReflowTextTest, ParagraphsBreakAsExpected) {
        {"aaaa  bbbb  c", "(ddd eee"}},
       {"width 2 keeps Chinese characters whole", {Gb("中文字")}, 2,
        {Gb("中"), Gb("文"), Gb("字")}},
+      {"two closing marks at the width go with the character before them",
+       {Repeat(kZh, 37) + Gb("。”") + Repeat(kZh, 10)}, 76,
+       {Repeat(kZh, 36), kZh + Gb("。”") + Repeat(kZh, 10)}},
+      {"a comma at byte 76 does not stay when a closing quote follows",
+       {"a" + Repeat(kZh, 37) + Gb("，”") + Repeat(kZh, 10)}, 76,
+       {"a" + Repeat(kZh, 36), kZh + Gb("，”") + Repeat(kZh, 10)}},
+      {"a closing mark beginning the next block line is not left at a line start",
+       {"a" + Repeat(kZh, 37) + Gb("，"), Gb("”") + Repeat(kZh, 10)}, 76,
+       {"a" + Repeat(kZh, 36), kZh + Gb("，”") + Repeat(kZh, 10)}},
+      {"the same for a block line ending in a blank", {"aaaa bbbb cccc ", ") dddd"}, 14,
+       {"aaaa      bbbb", "cccc )dddd"}},
+      {"a hanging comma at the end of the block stays", {"a" + Repeat(kZh, 37) + Gb("，"), ""},
+       76, {"a" + Repeat(kZh, 37) + Gb("，"), ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +158,8 @@ Bytes WithoutBlanks(const Bytes& t) {
 }
 
 // Line starts and ends in mixed text that always has a legal break near
-// the width: marks never stand side by side.
+// the width: at most two closing marks stand side by side, also across the
+// end of a block line, and opening marks stand alone.
 TEST(ReflowTextTest, LinesNeverStartOrEndWithForbiddenMarks) {
   const Bytes hanzi[] = {Gb("中"), Gb("文"), Gb("排"), Gb("版"), Gb("字")};
   const Bytes closing[] = {Gb("。"), Gb("，"), Gb("、"), Gb("）"), Gb("》"), Gb("”")};
@@ -156,25 +170,25 @@ TEST(ReflowTextTest, LinesNeverStartOrEndWithForbiddenMarks) {
     std::vector<Bytes> block;
     Bytes all;
     int lines = 1 + rng.Next(5);
+    int closingInRow = 2;  // the paragraph starts with a character
     for (int l = 0; l < lines; ++l) {
       Bytes line;
-      bool lastWasMark = true;
       int pieces = 5 + rng.Next(40);
       for (int i = 0; i < pieces; ++i) {
         uint32_t kind = rng.Next(10);
-        if (kind < 6 || lastWasMark) {
+        if (kind < 6 || closingInRow == 2) {
           line += hanzi[rng.Next(5)];
-          lastWasMark = false;
+          closingInRow = 0;
         } else if (kind < 8) {
           line += closing[rng.Next(6)];
-          lastWasMark = true;
+          ++closingInRow;
         } else if (kind < 9) {
           line += opening[rng.Next(4)];
           line += hanzi[rng.Next(5)];
-          lastWasMark = false;
+          closingInRow = 0;
         } else {
           line += Bytes(" ") + words[rng.Next(6)] + " ";
-          lastWasMark = false;
+          closingInRow = 0;
         }
       }
       block.push_back(line);
