@@ -80,7 +80,7 @@ void CmdDeleteLine() {
     // Nothing of the document is left in the window.
     e.topOffset = std::max(0, e.topOffset - rows);
     PutCursor(e.lineCount - e.topOffset, col);
-    LeftToBoundary();
+    ColumnOnLine();
     RedrawScreen();
     return;
   }
@@ -94,7 +94,7 @@ void CmdDeleteLine() {
     DrawWindowRow(rows);
     PutCursor(wasLast ? row - 1 : row, col);
   }
-  LeftToBoundary();
+  ColumnOnLine();
 }
 
 void CmdRestoreLine() {

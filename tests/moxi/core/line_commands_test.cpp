@@ -112,6 +112,31 @@ TEST_F(CoreLineCommands, F10OfTheLastLineWithTheWindowScrolled) {
   EXPECT_EQ(Line(28), "line 29");
 }
 
+// The line that takes the deleted line's row brings the column rule of Up
+// and Down with it.
+TEST_F(CoreLineCommands, F10KeepsTheCursorOnACharacterBoundary) {
+  struct Case {
+    const char* what;
+    std::string below;  // the line that moves up
+    int col;
+    bool scrolled;  // Ctrl+Right first (view at 40, cursor column kept)
+    int cursorCol;
+  } cases[] = {
+      {"onto a second byte", "abc" + Gb("中") + "x", 5, false, 4},
+      {"onto a first byte", "ab" + Gb("中") + "x", 5, false, 5},
+      {"column 1 of a scrolled view", std::string(39, 'a') + Gb("中") + "xy", 1, true, 3},
+  };
+  for (const Case& c : cases) {
+    Start(Doc({std::string(60, 'b'), c.below, "last"}));
+    Goto(1, c.col);
+    if (c.scrolled) Scan(kCtrlRight);
+    Scan(kF10);
+    EXPECT_EQ(Line(1), c.below) << c.what;
+    EXPECT_EQ(Cursor(), std::make_pair(1, c.cursorCol)) << c.what;
+    EXPECT_EQ(moxi::HighByteRun(1, moxi::CursorPos()) % 2, 1) << c.what;
+  }
+}
+
 TEST_F(CoreLineCommands, Jumps) {
   Start(NumberedLines(1, 50));
   Goto(10, 4);
