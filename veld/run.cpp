@@ -1,5 +1,7 @@
 #include "veld/run.h"
 
+#include <filesystem>
+
 #include "common/console.h"
 #include "common/failures.h"
 #include "common/files.h"
@@ -37,6 +39,18 @@ Bytes DataBaseName(const Bytes& asRead) {
   return dot == Bytes::npos ? name : name.substr(0, dot);
 }
 
+// Output O would be written over one of the files the run reads.
+bool OutputIsOwnFile(const Bytes& output, const std::vector<Bytes>& own) {
+  if (common::IsPrinterDevice(output)) return false;
+  auto path = [](const Bytes& name) {
+    return std::filesystem::path(common::ResolveName(name)).lexically_normal();
+  };
+  std::filesystem::path target = path(output);
+  for (const Bytes& name : own)
+    if (path(name) == target) return true;
+  return false;
+}
+
 }  // namespace
 
 void EndRun(int status, const Bytes& message) {
@@ -63,6 +77,8 @@ void Run(State& s) {
                    Gb(", 实有记录数为") + ScreenNumber(d.recordsPresent) +
                    Gb("\nThe header promises more records than the file holds");
   if (truncated && o.first > d.recordsPresent && o.first >= 1) EndRun(1, shortage);
+  if (OutputIsOwnFile(o.output, {d.name, o.sample, kParameterFile}))
+    EndRun(1, Gb("输出文件 /O=") + o.output + Gb(" 是本程序要读的文件, 不能覆盖\nThe output /O= would overwrite the data file, the sample table or VELD"));
 
   std::optional<long> sampleLength = common::FileLength(o.sample);
   if (sampleLength && *sampleLength > 3) {

@@ -144,6 +144,21 @@ TEST_F(VeldRunTest, OutputThatCannotBeOpenedIsReported) {
   EXPECT_NE(screen.find("File or device failure"), std::string::npos) << screen;
 }
 
+TEST_F(VeldRunTest, OutputOverTheRunsOwnFilesIsRefused) {
+  for (const char* output : {"sales.dbf", "SALES.TAB", "veld"}) {
+    SCOPED_TRACE(output);
+    WriteSalesDbf();
+    WriteFile("sales.tab", SalesSampleTable());
+    std::string parameters = "sales\r\n/S=SALES.TAB/O=" + std::string(output) + "\r\n";
+    WriteFile("veld", parameters);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NE(screen.find("The output /O= would overwrite"), std::string::npos) << screen;
+    EXPECT_EQ(ReadFile("sales.dbf"), MakeDbf(SalesFields(), SalesRecords()));
+    EXPECT_EQ(ReadFile("sales.tab"), SalesSampleTable());
+    EXPECT_EQ(ReadFile("veld"), parameters);
+  }
+}
+
 TEST_F(VeldRunTest, DataFileChecksEndTheRunWithALine) {
   WriteFile("SALES.TAB", SalesSampleTable());
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
