@@ -1,6 +1,8 @@
 // Loading, the line table operations, saving, and the commands that end
 // the program or edit another file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -209,6 +211,27 @@ TEST_F(CoreDocument, FailingWriteReturnsToTheTopWithTheScreenRedrawn) {
   Scan(kF1);
   EXPECT_TRUE(std::filesystem::is_directory("doc.txt"));
   EXPECT_TRUE(E().modified);  // F1 did not end the program either
+}
+
+// Writing fails half-way (the disk is full): the old file is as it was, the
+// document stays modified, and the next F2 writes it.
+TEST_F(CoreDocument, FailingSaveKeepsTheOldFileAndTheDocument) {
+  const std::string file = NumberedLines(1, 60);
+  Start(file);
+  Type("x");
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = {16, old.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Scan(kF2);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  EXPECT_EQ(File(), file);
+  EXPECT_TRUE(E().modified);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "temporary file left";
+  Scan(kF2);
+  EXPECT_EQ(File(), "x" + file);
+  EXPECT_FALSE(E().modified);
 }
 
 TEST_F(CoreDocument, F1SavesAndEnds) {
