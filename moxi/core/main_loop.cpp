@@ -68,7 +68,7 @@ void SaveAndEndGuarded() {
   ArmF1(false);
   try {
     CmdSaveAndEnd();
-  } catch (const common::FileError&) {
+  } catch (const std::exception&) {  // the file failure, or any other
     RecoverFromFailure();
   }
 }
