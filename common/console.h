@@ -46,6 +46,11 @@ enum class ConsoleKind { Auto, Terminal, Stream, Scripted };
 void InitConsole(ConsoleKind kind = ConsoleKind::Auto,
                  bool requireTerminal = false,
                  bool printLastScreenAtEnd = false);
+// For the editor: when its terminal hangs up or it is told to terminate
+// (SIGHUP, SIGTERM), the terminal is given back and input ends
+// (InputEnded at the next key wait) instead of the program ending at once,
+// so that unsaved work can still be kept.
+void KeepRunningOnHangup();
 // Restores the terminal (or flushes the stream). Safe to call twice.
 void ShutdownConsole();
 ConsoleKind CurrentConsoleKind();

@@ -21,6 +21,16 @@ namespace common {
 
 namespace {
 
+// Control bytes on the screen (from a data file, say) must not reach the
+// user's terminal as live escape sequences: they print as blanks.
+std::string Printable(std::string text) {
+  for (char& c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = ' ';
+  }
+  return text;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // How long the rest of an escape sequence or UTF-8 character may lag.
@@ -234,7 +244,7 @@ class StreamPresenter : public Presenter {
       }
       // Runs of blank lines (cleared screens) print as one.
       if (!continues && bytes.empty() && (lastBlank_ || !started_)) continue;
-      out += Utf8(text);
+      out += Utf8(Printable(text));
       started_ = true;
       lastBlank_ = !continues && bytes.empty();
       if (i == partial) shown_ = bytes;

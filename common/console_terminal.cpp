@@ -60,9 +60,18 @@ constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
                                  SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 struct sigaction g_previous[kFatalCount];
+// Set by KeepRunningOnHangup; g_hungUp tells the key wait to end input.
+volatile sig_atomic_t g_keepOnHangup = 0;
+volatile sig_atomic_t g_hungUp = 0;
+// How long one key wait may block while a hang-up would have to be noticed.
+constexpr int kHangupCheckMs = 200;
 
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
   RestoreFromSignal();
+  if (g_keepOnHangup && (sig == SIGHUP || sig == SIGTERM)) {
+    g_hungUp = 1;
+    return;
+  }
   for (size_t i = 0; i < kFatalCount; ++i) {
     if (kFatalSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
   }
@@ -241,7 +250,7 @@ class TerminalPresenter : public Presenter {
   }
 
   std::optional<std::string> ReadKey(ScreenModel& screen, int timeoutMs) override {
-    if (!active_) throw InputEnded{};
+    if (!active_ || g_hungUp) throw InputEnded{};
     Update(screen);
     if (!queued_.empty()) return Pop();
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
@@ -252,11 +261,17 @@ class TerminalPresenter : public Presenter {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         wait = left > 0 ? static_cast<int>(left) : 0;
       }
+      bool capped = g_keepOnHangup && (wait < 0 || wait > kHangupCheckMs);
+      if (capped) wait = kHangupCheckMs;
       wtimeout(stdscr, wait);
       wint_t ch = 0;
+      Clock::time_point before = Clock::now();
       int rc = wget_wch(stdscr, &ch);
+      if (g_hungUp) throw InputEnded{};
       if (rc == ERR) {
-        if (TerminalGone() || ++errors > 1000) throw InputEnded{};
+        // A wait cut short for the hang-up check is a time-out, not an error.
+        bool timedOut = capped && Clock::now() - before >= std::chrono::milliseconds(kHangupCheckMs / 2);
+        if (TerminalGone() || (!timedOut && ++errors > 1000)) throw InputEnded{};
         if (timeoutMs >= 0 && Clock::now() >= deadline) return std::nullopt;
         continue;
       }
@@ -507,5 +522,7 @@ class TerminalPresenter : public Presenter {
 std::unique_ptr<Presenter> MakeTerminalPresenter(bool printLastScreenAtEnd) {
   return std::make_unique<TerminalPresenter>(printLastScreenAtEnd);
 }
+
+void KeepRunningOnHangup() { g_keepOnHangup = 1; }
 
 }  // namespace common

@@ -13,6 +13,7 @@
 
 int main() {
   common::InitConsole(common::ConsoleKind::Auto, /*requireTerminal=*/true, false);
+  common::KeepRunningOnHangup();
   int status = 0;
   std::string notice;
   try {
@@ -24,8 +25,11 @@ int main() {
     status = e.status;
     notice = moxi::EndNotice();
   } catch (const common::InputEnded&) {
+    // The terminal went away: what was typed is kept beside the file.
     status = 1;
     notice = "moxi: input ended";
+    std::string kept = moxi::KeepUnsavedDocument();
+    if (!kept.empty()) notice += "; the changed document is in " + kept;
   } catch (const std::exception& e) {
     status = 2;
     notice = std::string("moxi: ") + e.what();

@@ -69,6 +69,18 @@ bool DocumentIsEmpty() {
   return Line(1).find_first_not_of(' ') == Bytes::npos;
 }
 
+namespace {
+
+Bytes DocumentBytes() {
+  const Editor& e = E();
+  Bytes content;
+  for (int i = 1; i <= e.lineCount; ++i) content += Line(i) + "\r\n";
+  for (const Bytes& line : e.linesBeyond) content += line + "\r\n";
+  return content;
+}
+
+}  // namespace
+
 void SaveDocument(const std::string& name) {
   Editor& e = E();
   if (!e.modified) return;
@@ -83,16 +95,25 @@ void SaveDocument(const std::string& name) {
   common::Print(Bytes(31, '*') + common::Gb("正在存盘"));
   common::Refresh();
 
-  Bytes content;
-  for (int i = 1; i <= e.lineCount; ++i) content += Line(i) + "\r\n";
-  for (const Bytes& line : e.linesBeyond) content += line + "\r\n";
-  common::ReplaceFileAtomically(target, content);  // the flag stays set when this fails
+  common::ReplaceFileAtomically(target, DocumentBytes());  // the flag stays set when this fails
   e.modified = false;
 
   PutCursor(StatusRow(), 41);
   common::Print(e.modeTexts);
   NormalColours();
   PutCursor(mark.row, mark.col);
+}
+
+std::string KeepUnsavedDocument() {
+  const Editor& e = E();
+  if (!e.modified || e.fileName.empty() || DocumentIsEmpty()) return "";
+  const std::string name = e.fileName + ".save";
+  try {
+    common::ReplaceFileAtomically(name, DocumentBytes());
+  } catch (const common::FileError&) {
+    return "";
+  }
+  return name;
 }
 
 void AfterLoad() {

@@ -21,6 +21,10 @@ void LoadDocument();
 // modified flag is clear. The old file stays until the new one is
 // complete; on a failure (common::FileError) the flag stays set.
 void SaveDocument(const std::string& name = "");
+// When the editor must end without a word from the user (its terminal
+// went away): a changed document is written to "<file name>.save" beside
+// the file, which stays as it was. Returns the name written, or empty.
+std::string KeepUnsavedDocument();
 // True when the document holds nothing worth a file.
 bool DocumentIsEmpty();
 // The modes, mode texts, deleted-line buffer and cursor after a load, and

@@ -86,6 +86,13 @@ TEST_F(StreamFixture, KeyWaitsTakeOneKeystrokeEach) {
   EXPECT_THROW(Key(20), InputEnded);
 }
 
+TEST_F(StreamFixture, ControlBytesOnTheScreenPrintAsBlanks) {
+  Feed("x");
+  Put(1, 1, "A\x1b[31mB\x07" "C\x7f" + Gb("中"));
+  EXPECT_EQ(Key(), "x");
+  EXPECT_EQ(Transcript(), "A [31mB C 中");
+}
+
 TEST_F(StreamFixture, LineWaitsTakeTheBytesUpToTheLineEnd) {
   Feed("abc\r\n中文\rlast\n\nno end");
   EXPECT_EQ(presenter_->ReadLine(screen_), "abc");

@@ -143,3 +143,36 @@ TEST(CoreTerminal, IdleEditorUsesNoProcessor) {
 
 }  // namespace
 }  // namespace core_test
+
+namespace core_test {
+namespace {
+
+// Closing the terminal with unsaved changes keeps them beside the file,
+// which itself stays as it was.
+TEST(CoreTerminal, HangupKeepsTheChangedDocumentBesideTheFile) {
+  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  WriteFile("doc.txt", "abc\r\n");
+  TmuxSession t({dir / "moxi.exe"});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.WaitForRow(9, "Please input the filename")) << t.ScreenText();
+  t.SendText("doc.txt");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt")) << t.ScreenText();
+  t.SendText("新");
+  ASSERT_TRUE(t.WaitForRow(1, "新abc")) << t.ScreenText();
+  t.Command({"kill-server"});  // the terminal goes away: SIGHUP
+  bool kept = false;
+  for (int i = 0; i < 100 && !kept; ++i) {
+    kept = std::filesystem::exists("doc.txt.save");
+    if (!kept) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(kept);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the rename is atomic; let the program end
+  EXPECT_EQ(ReadFile("doc.txt.save"), Gb("新") + "abc\r\n");
+  EXPECT_EQ(ReadFile("doc.txt"), "abc\r\n");
+}
+
+}  // namespace
+}  // namespace core_test
