@@ -67,12 +67,23 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
 std::string ResolveName(const std::string& name) {
   struct stat st;
   if (name.empty() || lstat(name.c_str(), &st) == 0) return name;
-  size_t slash = name.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : name.substr(0, slash);
-  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  // Names arrive in GB2312 (typed, or read from documents); the file
+  // system's names are UTF-8. A name stored in raw GB2312 is still found.
+  std::string disk = name;
+  for (char c : name) {
+    if (IsHighByte(static_cast<unsigned char>(c))) {
+      std::string utf8 = Utf8(name);
+      if (utf8.find("\xEF\xBF\xBD") == std::string::npos) disk = utf8;
+      break;
+    }
+  }
+  if (disk != name && lstat(disk.c_str(), &st) == 0) return disk;
+  size_t slash = disk.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : disk.substr(0, slash);
+  std::string base = slash == std::string::npos ? disk : disk.substr(slash + 1);
   if (dir.empty()) dir = "/";
   DIR* d = opendir(dir.c_str());
-  if (!d) return name;
+  if (!d) return disk;
   std::string wanted = Lower(base), found;
   int matches = 0;
   while (struct dirent* e = readdir(d)) {
@@ -82,8 +93,8 @@ std::string ResolveName(const std::string& name) {
     }
   }
   closedir(d);
-  if (matches != 1) return name;
-  return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
+  if (matches != 1) return disk;
+  return slash == std::string::npos ? found : disk.substr(0, slash + 1) + found;
 }
 
 std::optional<long> FileLength(const std::string& name) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "common/failures.h"
+#include "common/text.h"
 #include "tests/harness/scratch.h"
 
 using namespace common;
@@ -25,6 +26,18 @@ TEST(Files, NamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(ResolveName("OTHER.TAB"), "OTHER.TAB");
   EXPECT_EQ(FileLength("Sales.Tab"), 1);
   EXPECT_FALSE(FileLength("missing"));
+}
+
+TEST(Files, ChineseNamesAreUtf8OnDisk) {
+  ScratchDir dir;
+  WriteFile("报告.txt", "x");
+  WriteFile(common::Gb("旧表"), "raw");  // a name stored in GB2312 bytes
+  EXPECT_EQ(ResolveName(common::Gb("报告.txt")), "报告.txt");
+  EXPECT_EQ(ResolveName(common::Gb("报告.TXT")), "报告.txt");
+  EXPECT_EQ(ResolveName(common::Gb("新文件.txt")), "新文件.txt");  // a new file
+  EXPECT_EQ(ResolveName(common::Gb("旧表")), common::Gb("旧表"));
+  ReplaceFileAtomically(common::Gb("新文件.txt"), "y");
+  EXPECT_EQ(ReadFile("新文件.txt"), "y");
 }
 
 TEST(Files, TextLinesEndWithCrLf) {
