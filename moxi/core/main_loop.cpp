@@ -38,8 +38,13 @@ void DropEmptyLastLine() {
   // Lines kept beyond the 1000th follow line 1000: it is not the last one.
   if (!e.linesBeyond.empty()) return;
   if (CursorLine() < e.lineCount && e.lineCount > 1 && Line(e.lineCount).empty()) {
+    const int dropped = e.lineCount;
+    const bool marked = InBlock(dropped);
     --e.lineCount;
     CutBlockToLineCount();
+    // The row of the dropped line keeps no block marker.
+    const int row = dropped - e.topOffset;
+    if (marked && row >= 1 && row <= e.displayRows) MarkRow(row);
   }
 }
 
@@ -73,7 +78,12 @@ void SaveAndEndGuarded() {
   }
 }
 
+std::string unexpectedFailure;
+
 }  // namespace
+
+const std::string& UnexpectedFailure() { return unexpectedFailure; }
+void ClearUnexpectedFailure() { unexpectedFailure.clear(); }
 
 void RecoverFromFailure() {
   Editor& e = E();
@@ -96,9 +106,11 @@ void Guard(F&& body) {
     SaveAndEndGuarded();
   } catch (const CannotOpen& c) {
     EndCannotOpen(c.name);
-  } catch (const std::exception&) {
+  } catch (const std::exception& x) {
     // A command that fails in any other way is abandoned like one whose
     // file failed: ending here would throw the document away.
+    unexpectedFailure = x.what();
+    if (unexpectedFailure.empty()) unexpectedFailure = "?";
     RecoverFromFailure();
   }
 }

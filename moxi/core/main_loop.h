@@ -22,4 +22,10 @@ void DispatchKey(const std::string& key);
 void RunGuarded(void (*command)());
 void RecoverFromFailure();
 
+// What the last command failure that was neither a file nor a calculation
+// failure said (a fault of the editor, recovered like a file failure);
+// empty when there was none since the last clear. For the tests.
+const std::string& UnexpectedFailure();
+void ClearUnexpectedFailure();
+
 }  // namespace moxi

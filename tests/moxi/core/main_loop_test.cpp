@@ -48,6 +48,21 @@ TEST_F(CoreMainLoop, DroppedLinesCutTheBlock) {
   EXPECT_EQ(E().blockLastCol, 0);
 }
 
+TEST_F(CoreMainLoop, ADroppedLineTakesItsBlockMarkerAlong) {
+  Start(Doc({"1", "2", "", ""}));
+  E().blockFirst = 2;
+  E().blockCount = 3;
+  moxi::RedrawScreen();
+  ASSERT_EQ(RowBytes(4)[79], '<');
+  Press(kCtrlR);
+  EXPECT_EQ(RowBytes(4)[79], ' ');
+  EXPECT_EQ(RowBytes(3)[79], '<');
+  Press(kCtrlR);
+  EXPECT_EQ(E().lineCount, 2);
+  EXPECT_EQ(RowBytes(3)[79], ' ');
+  EXPECT_EQ(RowBytes(2)[79], '<');
+}
+
 TEST_F(CoreMainLoop, TrailingBlanksOfTheCursorLineGoWhileWaiting) {
   Start(Doc({"abc   ", "def   "}));
   EXPECT_EQ(Line(1), "abc");
