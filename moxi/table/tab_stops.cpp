@@ -63,7 +63,8 @@ void BackTabFrom(int n, int pos) {
     }
   }
   if (target == 0) {
-    PlaceCursor(n, pos - e.horizOffset);
+    // After Lcp Enter pos is on another line: never half-way into a character.
+    PlaceCursor(n, (HighByteRun(line, pos) % 2 == 0 ? pos - 1 : pos) - e.horizOffset);
     return;
   }
   int col = target - e.horizOffset;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -611,6 +612,10 @@ std::optional<Failure> Replay(const Setup& s, const std::vector<Action>& actions
     }
     if (out == Outcome::Ended) return Failure{i, "the program ended"};
     if (out == Outcome::InputEnded) return Failure{i, "a dialogue wanted more keys"};
+    if (std::getenv("MONKEY_TRACE"))
+      std::fprintf(stderr, "%zu %s -> line %d pos %d top %d: \"%s\"\n", i, Describe(a).c_str(),
+                   moxi::CursorLine(), moxi::CursorPos(), E().topOffset,
+                   Escape(Line(std::min(moxi::CursorLine(), moxi::kMaxLines)).substr(0, 60)).c_str());
     std::string w = Check();
     if (w.empty() && a.save) w = CheckSaved(wasModified);
     if (!w.empty()) return Failure{i, w};

@@ -178,6 +178,15 @@ TEST_F(Lcp, EnterGoesToTheCellBelow) {
   }
 }
 
+// With no ruling and no tab stop to go back to, the cursor goes down
+// where it stood, but not onto the second byte of a character there.
+TEST_F(Lcp, EnterWithoutACellKeepsCharactersWhole) {
+  StartLcp(Doc({"ab", "x" + Gb("中文")}));
+  Play(kCtrlU);  // the stop at position 1 goes
+  Play(kEnter);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 2));  // on 中, not on its second byte
+}
+
 // A cell row below the window is scrolled into it.
 TEST_F(Lcp, EnterBelowTheWindowScrolls) {
   std::string doc;
