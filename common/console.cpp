@@ -20,6 +20,7 @@ struct Console {
   std::unique_ptr<Presenter> presenter;
   ConsoleKind kind = ConsoleKind::Scripted;
   bool printLastScreen = false;
+  int interruptScan = 0;  // an extended key that interrupts every key wait
 };
 
 Console& C() {
@@ -95,6 +96,7 @@ void InitConsole(ConsoleKind kind, bool requireTerminal, bool printLastScreenAtE
   Console& c = C();
   c.model = ScreenModel();
   c.printLastScreen = printLastScreenAtEnd;
+  c.interruptScan = 0;
   if (kind == ConsoleKind::Auto) {
     bool tty = isatty(0) && isatty(1);
     if (!tty && requireTerminal) {
@@ -226,18 +228,31 @@ unsigned char& KeyboardFlags() { return C().model.keyboardFlags; }
 void Beep() { P().Bell(); }
 void Refresh() { P().Update(C().model); }
 
+namespace {
+
+std::string Checked(std::string key) {
+  int scan = C().interruptScan;
+  if (scan != 0 && key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan)
+    throw F1Interrupt{};
+  return key;
+}
+
+}  // namespace
+
+void SetInterruptKey(int scan) { C().interruptScan = scan; }
+
 std::string PollKey(int waitMs) {
   Presenter& p = P();
   p.Update(C().model);
   std::optional<std::string> key = p.ReadKey(C().model, waitMs < 0 ? 0 : waitMs);
-  return key ? *key : std::string();
+  return key ? Checked(*key) : std::string();
 }
 
 std::string WaitKey() {
   Presenter& p = P();
   p.Update(C().model);
   std::optional<std::string> key = p.ReadKey(C().model, -1);
-  return key ? *key : std::string();
+  return key ? Checked(*key) : std::string();
 }
 
 bool InputIdle() { return P().Idle(); }

@@ -87,6 +87,9 @@ void Refresh();  // bring the presenter up to date now
 // A key text is one byte, or "\0" + scan code. Empty when no key.
 std::string PollKey(int waitMs = 0);  // waits at most waitMs
 std::string WaitKey();                // blocks; throws InputEnded at end of input
+// While set (a scan code, 0 for none), that extended key throws
+// common::F1Interrupt from every key wait, dialogues' typed lines included.
+void SetInterruptKey(int scan);
 // True when a scripted console has no queued key (the editor's main loop
 // then returns control to the test).
 bool InputIdle();

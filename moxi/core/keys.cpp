@@ -47,7 +47,10 @@ void PollF1() {
   E().heldKeys.push_back(key);
 }
 
-void ArmF1(bool armed) { E().f1Armed = armed; }
+void ArmF1(bool armed) {
+  E().f1Armed = armed;
+  common::SetInterruptKey(armed ? kScanF1 : 0);  // also inside typed-line dialogues
+}
 
 void DropRepeats(const std::string& key) {
   for (int i = 0; i < 2; ++i) {
