@@ -15,6 +15,10 @@ namespace {
 constexpr int kListRows = 10;
 constexpr int kListColumnWidth = 20;
 constexpr int kPromptCol = 62;
+// The answer starts after "? " and must not run past the last column: a
+// wrapped answer would overwrite the listing and Backspace could not
+// reach back to its first row.
+constexpr int kAnswerRoom = common::kScreenCols - (kPromptCol + 2);
 
 // The screen has room for four columns of ten; later definitions can
 // still be chosen by number.
@@ -52,7 +56,7 @@ void ChooseDefinition(SetupState& s) {
   common::Print("1---   ");
   common::Locate(8, kPromptCol);
   common::Print("? ");
-  double answer = common::InputNumber();
+  double answer = common::InputNumber(kAnswerRoom);
   if (answer >= 1 && answer <= static_cast<double>(s.definitionCount))
     s.chosenRecord = common::RoundToInt(answer);
   else

@@ -39,7 +39,8 @@ double AskWidth(int length) {
   }
   PrintAt(39, Gb("C 型 LEN=") + std::to_string(length));
   PrintAt(52, Gb("请输表中宽度: 默认=") + std::to_string(w) + "? ");
-  Bytes reply = common::InputLine();
+  // The answer stays on the prompt's row, where Backspace can take it back.
+  Bytes reply = common::InputLine(common::kScreenCols - common::CursorCol());
   common::EndLine();
   double v = common::ReadNumber(reply);
   return (v > 0 && v < length + 2) ? v : w;

@@ -78,6 +78,26 @@ TEST(Selection, AnswerThatIsNoNumberIsAskedAgain) {
   EXPECT_EQ(common::CursorCol(), 64);
 }
 
+TEST(Selection, LongAnswerStaysOnThePromptRow) {
+  ScratchDir dir;
+  WriteFile("MOXISET.PRN", PrinterFile(12));
+  {
+    common::scripted::Start();
+    common::scripted::PushKeys("1234567890123456789012345");
+    EXPECT_THROW(RunSetupHere(), common::InputEnded);
+    EXPECT_EQ(common::scripted::RowText(8), "8----PRINTER8" + std::string(48, ' ') + "? 1234567890123456");
+    EXPECT_EQ(common::scripted::RowText(9), "9----PRINTER9");
+    EXPECT_EQ(common::CursorRow(), 8);
+  }
+  // Backspace takes back every digit shown, so the answer is the one seen.
+  common::scripted::Start();
+  common::scripted::PushKeys("1234567890123456789012345");
+  for (int i = 0; i < 25; ++i) common::scripted::PushKeys("\b");
+  common::scripted::PushKeys("2\r\r");
+  RunSetupHere();
+  EXPECT_EQ(common::scripted::RowText(1), "PRINTER TYPE :PRINTER2");
+}
+
 TEST(Selection, ListingInColumnsOfTenBesideThePrompt) {
   ScratchDir dir;
   WriteFile("MOXISET.PRN", PrinterFile(38) + "short tail");

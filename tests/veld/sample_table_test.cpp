@@ -99,6 +99,17 @@ TEST_F(VeldGeneratorTest, WidthQuestionOfCharacterFields) {
   EXPECT_NE(ScreenText().find("印《F》否? ( N--不要 )Y\n"), std::string::npos);
 }
 
+TEST_F(VeldGeneratorTest, WidthAnswerStaysOnThePromptRow) {
+  // The prompt of a 30-byte field leaves six columns for the answer.
+  std::string keys = "ny1234567890";
+  for (int i = 0; i < 10; ++i) keys += "\b";
+  keys += "8\r\ry";
+  std::vector<std::string> lines = Generate({{"NOTE", 'C', 30, ""}}, keys);
+  EXPECT_EQ(FieldRow(lines), "┃*1      ┃");
+  std::string screen = ScreenText();
+  EXPECT_NE(screen.find("请输表中宽度: 默认=30? 8\n\n请输入报表的标题："), std::string::npos) << screen;
+}
+
 TEST_F(VeldGeneratorTest, FieldTenNeedsRoomForItsNumberAndMemoFieldsAreNotOffered) {
   std::vector<DbfField> fields;
   for (int i = 1; i <= 9; ++i) fields.push_back({"F" + std::to_string(i), 'C', 2, ""});
