@@ -100,6 +100,10 @@ void BlockForm(bool wider) {
     return;
   }
   Apply(changes);
+  // Two blanks taken before the cursor can pull a character's second byte
+  // under it: step back onto the character.
+  if (common::IsSecondByte(Line(CursorLine()), CursorPos()))
+    PutCursor(CursorRow(), CursorCol() - 1);
 }
 
 void ColumnWidth(bool wider) {

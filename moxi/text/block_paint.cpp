@@ -30,7 +30,9 @@ void PaintBlock() {
       n = w - 1;
     }
     const int end = x + n - 1 + H;
-    if (n > 0 && static_cast<int>(line.size()) > end &&
+    // Not past column 78: column 79 stays blank, and no redraw of a row
+    // would clear a second half left there.
+    if (n > 0 && x + n - 1 < kTextColumns && static_cast<int>(line.size()) > end &&
         common::IsHighByte(static_cast<unsigned char>(line[end - 1])) &&
         HighByteRun(line, end) % 2 == 1)
       ++n;

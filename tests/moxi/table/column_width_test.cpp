@@ -210,6 +210,16 @@ TEST_F(ColumnWidth, BlockFormNarrowsTheBlanksBeforeTheColumnToo) {
   EXPECT_EQ(Line(1), "abcd");
 }
 
+TEST_F(ColumnWidth, BlockFormNarrowingKeepsTheCursorOffASecondByte) {
+  StartWith({"a  " + Gb("中") + "b", "x"});
+  Mark(1, 1, 2, 1);
+  Press(kCtrlR);
+  Goto(1, 3);  // the second blank: the blanks before it go
+  Scan(kShiftF6);
+  EXPECT_EQ(Line(1), "a" + Gb("中") + "b");
+  EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+}
+
 TEST_F(ColumnWidth, BlockFormNeedsABlockInTheWindow) {
   std::string doc = NumberedLines(1, 40);
   Start(doc, Settings(23, "3"));

@@ -117,6 +117,19 @@ TEST_F(BlockMark, HighlightKeepsCharactersCutByTheWindowEdgeWhole) {
   EXPECT_EQ(Text(2), common::Utf8(whole.substr(20)));
 }
 
+TEST_F(BlockMark, ACharacterAtTheRightWindowEdgeStaysOutOfColumn79) {
+  // 中 at 78-79: the window shows its first half in column 78 only.
+  Start(Doc({Letters(77) + Gb("中") + "x", "ab"}));
+  E().blockFirst = 1;
+  E().blockCount = 1;
+  E().blockFirstCol = 70;
+  E().blockLastCol = 90;
+  Scan(kF4);
+  EXPECT_EQ(HighlightedColumns(1), "70-78 ");
+  Scan(kDown);  // the next key repaints in normal colours
+  EXPECT_EQ(common::ScreenByte(1, 79), ' ');
+}
+
 TEST_F(BlockMark, JumpsToTheCorners) {
   const std::string chinese = "ab" + Gb("中文字");  // 中 3-4, 文 5-6, 字 7-8
   Start(Doc({"x", Letters(20), "y", chinese, "z"}));
