@@ -25,5 +25,7 @@ int main() {
     return e.status;
   }
   common::ShutdownConsole();
+  // Run in the wrong directory, the set-up would otherwise seem to have worked.
+  if (!state.unwritten.empty()) std::fprintf(stderr, "moxiset: %s\n", state.unwritten.c_str());
   return 0;
 }

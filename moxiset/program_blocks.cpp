@@ -54,11 +54,11 @@ void Overwrite(ProgramFile& f, long block, std::string_view source, int first, i
 
 }  // namespace
 
-void WriteProgramBlocks(const SetupState& s) {
+std::string WriteProgramBlocks(const SetupState& s) {
   std::optional<ProgramFile> moxi = Load("moxi.exe", kMoxiMinLength);
-  if (!moxi) return;
+  if (!moxi) return "no moxi.exe in this directory: no program was changed.";
   std::optional<long> codes = Find(*moxi, kCodesMarker, kLastPos);
-  if (!codes) return;
+  if (!codes) return "moxi.exe holds no printer-code block: no program was changed.";
   std::string source;
   if (s.noPrinter) {
     source = moxi->content.substr(*codes, kLastPos);
@@ -70,19 +70,21 @@ void WriteProgramBlocks(const SetupState& s) {
   std::optional<long> settings = Find(*moxi, kSettingsMarker, kSettingsCopied);
   if (!settings) {
     moxi->Save();
-    return;
+    return "moxi.exe holds no settings block: veld.exe was not changed.";
   }
   std::string settingsSource = moxi->content.substr(*settings, kSettingsCopied);
   moxi->Save();
 
   std::optional<ProgramFile> veld = Load("veld.exe", kVeldMinLength);
-  if (!veld) return;
+  if (!veld) return "no veld.exe in this directory: only moxi.exe was changed.";
   codes = Find(*veld, kCodesMarker, kLastPos);
-  if (!codes) return;
+  if (!codes) return "veld.exe holds no printer-code block: only moxi.exe was changed.";
   Overwrite(*veld, *codes, source, kTablePos, kLastPos);
   settings = Find(*veld, kSettingsMarker, kSettingsCopied);
   if (settings) Overwrite(*veld, *settings, settingsSource, kTablePos, kSettingsCopied);
   veld->Save();
+  if (!settings) return "veld.exe holds no settings block: it got the printer codes only.";
+  return "";
 }
 
 }  // namespace moxiset

@@ -17,7 +17,7 @@ void RunSetup(SetupState& s) {
     EditCodes(s);
     SaveDefinition(s);
   }
-  WriteProgramBlocks(s);
+  s.unwritten = WriteProgramBlocks(s);
 }
 
 }  // namespace moxiset

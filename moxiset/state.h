@@ -14,6 +14,7 @@ struct SetupState {
   std::string definition;      // working definition, kRecordSize bytes
   std::string name;            // printer name, at most kNameSize bytes
   bool noPrinter = false;      // no name given: program codes are copied
+  std::string unwritten;       // what the program files did not get, said at the end
 };
 
 }  // namespace moxiset

@@ -104,6 +104,20 @@ TEST(EndToEnd, ScriptedRunWritesThePrinterIntoBothPrograms) {
   EXPECT_TRUE(ReadFile("veld.exe") == expectedVeld);
 }
 
+TEST(EndToEnd, RunWithoutTheProgramsSaysSo) {
+  ScratchDir dir;
+  RunResult r = RunMoxiset(dir, "\nEPSON\nB27\n\n\n");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(ReadFile("MOXISET.PRN"), moxiset_test::Definition("EPSON", {{'B', "\x1b"}}));
+  EXPECT_EQ(r.err, "moxiset: no moxi.exe in this directory: no program was changed.\n");
+  // With both programs in place nothing is said.
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  testing_support::CopyProgram("veld.exe", dir.path());
+  r = RunMoxiset(dir, "1\n.");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(EndToEnd, InputEndingEarlyChangesNothingAndFails) {
   ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());

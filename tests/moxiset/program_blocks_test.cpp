@@ -81,7 +81,7 @@ TEST(ProgramBlocks, WritesOnlyTheOwnedPositions) {
       WriteFile("moxi.exe", moxi);
       WriteFile("veld.exe", veld);
 
-      moxiset::WriteProgramBlocks(State(noPrinter));
+      EXPECT_EQ(moxiset::WriteProgramBlocks(State(noPrinter)), "");
 
       std::string source = noPrinter ? moxi.substr(l.moxiCodes, 210) : Chosen();
       std::string expectedMoxi = moxi;
@@ -101,7 +101,7 @@ TEST(ProgramBlocks, NoVeldUpdatesMoxiOnly) {
   ScratchDir dir;
   const std::string moxi = Moxi(kPlain);
   WriteFile("moxi.exe", moxi);
-  moxiset::WriteProgramBlocks(State(false));
+  EXPECT_EQ(moxiset::WriteProgramBlocks(State(false)), "no veld.exe in this directory: only moxi.exe was changed.");
   std::string expected = moxi;
   expected.replace(kPlain.moxiCodes + 10, 200, Chosen().substr(10));
   EXPECT_TRUE(ReadFile("moxi.exe") == expected);
@@ -125,13 +125,15 @@ TEST(ProgramBlocks, ShortOrMarkerlessMoxiLeavesBothFilesUnchanged) {
       const std::string veld = Veld(kPlain);
       WriteFile("moxi.exe", moxi);
       WriteFile("veld.exe", veld);
-      moxiset::WriteProgramBlocks(State(noPrinter));
+      std::string note = moxiset::WriteProgramBlocks(State(noPrinter));
+      EXPECT_NE(note.find("no program was changed"), std::string::npos) << note;
       EXPECT_TRUE(ReadFile("moxi.exe") == moxi);
       EXPECT_TRUE(ReadFile("veld.exe") == veld);
     }
   }
   ScratchDir dir;
-  moxiset::WriteProgramBlocks(State(false));  // no moxi.exe at all
+  EXPECT_EQ(moxiset::WriteProgramBlocks(State(false)),  // no moxi.exe at all
+            "no moxi.exe in this directory: no program was changed.");
   EXPECT_FALSE(common::FileExists("moxi.exe"));
   EXPECT_FALSE(common::FileExists("veld.exe"));
 }
@@ -153,7 +155,7 @@ TEST(ProgramBlocks, MoxiWithoutSettingsMarkerKeepsItsNewCodesAndLeavesVeld) {
   const std::string veld = Veld(kPlain);
   WriteFile("moxi.exe", moxi);
   WriteFile("veld.exe", veld);
-  moxiset::WriteProgramBlocks(State(false));
+  EXPECT_EQ(moxiset::WriteProgramBlocks(State(false)), "moxi.exe holds no settings block: veld.exe was not changed.");
   moxi.replace(2940 + 10, 200, Chosen().substr(10));
   EXPECT_TRUE(ReadFile("moxi.exe") == moxi);
   EXPECT_TRUE(ReadFile("veld.exe") == veld);
@@ -166,16 +168,18 @@ TEST(ProgramBlocks, VeldShortOrWithoutMarkers) {
     std::string veld;
     bool codesWritten, settingsWritten;
     long codesAt, settingsAt;
+    const char* note;
   };
   const std::vector<Case> cases = {
       {"2000 bytes", moxiset_test::ProgramBytes(2000, 420, VeldSettingsBlock(), 1050, veldCodes, 2),
-       false, false, 1050, 420},
+       false, false, 1050, 420, "no veld.exe in this directory: only moxi.exe was changed."},
       {"2001 bytes", moxiset_test::ProgramBytes(2001, 420, VeldSettingsBlock(), 1050, veldCodes, 2),
-       true, true, 1050, 420},
+       true, true, 1050, 420, ""},
       {"no printer-code marker",
-       moxiset_test::ProgramBytes(4200, 420, VeldSettingsBlock(), -1, "", 2), false, false, 0, 420},
+       moxiset_test::ProgramBytes(4200, 420, VeldSettingsBlock(), -1, "", 2), false, false, 0, 420,
+       "veld.exe holds no printer-code block: only moxi.exe was changed."},
       {"no settings marker", moxiset_test::ProgramBytes(4200, -1, "", 1050, veldCodes, 2), true,
-       false, 1050, 0},
+       false, 1050, 0, "veld.exe holds no settings block: it got the printer codes only."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +187,7 @@ TEST(ProgramBlocks, VeldShortOrWithoutMarkers) {
     std::string moxi = Moxi(kPlain);
     WriteFile("moxi.exe", moxi);
     WriteFile("veld.exe", c.veld);
-    moxiset::WriteProgramBlocks(State(false));
+    EXPECT_EQ(moxiset::WriteProgramBlocks(State(false)), c.note);
     moxi.replace(kPlain.moxiCodes + 10, 200, Chosen().substr(10));
     EXPECT_TRUE(ReadFile("moxi.exe") == moxi);
     std::string veld = c.veld;
