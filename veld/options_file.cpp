@@ -90,12 +90,17 @@ void ReadParameterFile(State& s, const Date& today) {
 
 namespace {
 
+// A "/" would start the next option when the file is read back (a path
+// given as the data file would leave no name at all), so it is refused.
 Bytes Ask(std::string_view prompt) {
-  common::Print(Gb(prompt));
-  common::Print("? ");
-  Bytes reply = common::InputLine();
-  common::EndLine();
-  return reply;
+  for (;;) {
+    common::Print(Gb(prompt));
+    common::Print("? ");
+    Bytes reply = common::InputLine();
+    common::EndLine();
+    if (reply.find('/') == Bytes::npos) return reply;
+    common::PrintLine(Gb("回答中不能有 \"/\", 请重新输入  An answer cannot hold \"/\""));
+  }
 }
 
 bool Blank(const Bytes& text) { return common::TrimRight(text).empty(); }

@@ -73,6 +73,25 @@ TEST(VeldParameterFile, EveryAnswerIsWrittenInOrder) {
   EXPECT_EQ(ReadFile("veld"), "data\r\n/S=s.tab/O=out.txt/B=2/E=9/PL=60/LM=3/PM=0/YM=4/Y=1990/M=3/D=5\r\n");
 }
 
+TEST(VeldParameterFile, AnswersWithASlashAreAskedAgain) {
+  ScratchDir dir;
+  NewState();
+  // A path for the data file, a sample table in a folder, an output path.
+  PushKeys("/data/sales\rsales\rtabs/s.tab\rs.tab\r/tmp/out.txt\rout.txt\r" + std::string(9, '\r'));
+  veld::CreateParameterFile();
+  EXPECT_EQ(ReadFile("veld"), "sales\r\n/S=s.tab/O=out.txt\r\n");
+  std::vector<std::string> lines = ScreenLines();
+  const std::string note = "回答中不能有 \"/\", 请重新输入  An answer cannot hold \"/\"";
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "数据库文件名   dBASE file name? /data/sales");
+  EXPECT_EQ(lines[1], note);
+  EXPECT_EQ(lines[2], "数据库文件名   dBASE file name? sales");
+  EXPECT_EQ(lines[4], note);
+  EXPECT_EQ(lines[6], "输出文件文件名 OUTPUT file name  /O=[ PRN: ]? /tmp/out.txt");
+  EXPECT_EQ(lines[7], note);
+  EXPECT_EQ(lines[8], "输出文件文件名 OUTPUT file name  /O=[ PRN: ]? out.txt");
+}
+
 TEST(VeldParameterFile, MissingMeansAbsentOrUnderThreeBytes) {
   ScratchDir dir;
   EXPECT_TRUE(veld::ParameterFileMissing());
