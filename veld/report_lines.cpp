@@ -57,7 +57,9 @@ Bytes RecordLine(State& s, const Layout& layout, bool* allFitted) {
     if (pos > from) line.append(fr.substr(from, pos - from));
     size_t start = line.size();
     if (c.field == 0 && firstLine) {
-      line += Centre(std::to_string(s.page.current).substr(0, width), c.width);
+      // A number cut to the cell would be another record's number.
+      Bytes number = std::to_string(s.page.current);
+      line += number.size() <= width ? Centre(number, c.width) : Bytes(width, '*');
     } else if (c.field > 0 && c.field <= nf) {
       Bytes& value = s.data.fields[c.field - 1].value;
       if (firstLine) value.erase(value.find_last_not_of(' ') + 1);

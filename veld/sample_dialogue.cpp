@@ -58,7 +58,7 @@ bool GenerateSampleTable(State& s) {
   bool no = AnsweredNo();
   common::EndLine();
   PrintLine("");
-  if (!no) AddRecordNumberColumn(rows, s.lineType);
+  if (!no) AddRecordNumberColumn(rows, s.lineType, s.data.recordCount);
 
   const std::vector<FieldInfo>& fields = s.data.fields;
   for (int i = 1; i <= static_cast<int>(fields.size()); ++i) {

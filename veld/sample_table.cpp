@@ -1,6 +1,8 @@
 #include "veld/sample_table.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "common/linetypes.h"
 #include "common/text.h"
@@ -71,14 +73,18 @@ void PlaceTitle(TableRows& rows, const Bytes& t, int w) {
   rows.lower += Centre(lower, w);
 }
 
-void AddRecordNumberColumn(TableRows& rows, const Bytes& lineType) {
-  Bytes piece = Ruling(lineType, 4);
+void AddRecordNumberColumn(TableRows& rows, const Bytes& lineType, long lastRecord) {
+  // Four bytes hold numbers up to 9999; a larger file gets a column its
+  // last record number fits in, kept even for the rulings.
+  int w = std::max(4, static_cast<int>(std::to_string(std::max(lastRecord, 0L)).size()));
+  w += w % 2;
+  Bytes piece = Ruling(lineType, w);
   rows.top += piece;
   rows.separator += piece;
   rows.bottom += piece;
-  rows.upper += "    ";
-  rows.middle += common::Gb("序号");
-  rows.field += "*0  ";
+  rows.upper += Bytes(w, ' ');
+  rows.middle += Centre(common::Gb("序号"), w);
+  rows.field += "*0" + Bytes(w - 2, ' ');
   rows.lower = rows.upper;
   rows.space = rows.upper;
   rows.hasColumn = true;

@@ -21,7 +21,8 @@ TableRows StartRows(const Bytes& lineType);
 int CutPoint(const Bytes& text, int n);
 // Appends exactly w bytes to each of the three title rows.
 void PlaceTitle(TableRows& rows, const Bytes& title, int w);
-void AddRecordNumberColumn(TableRows& rows, const Bytes& lineType);
+// The record-number column, wide enough for the number of lastRecord.
+void AddRecordNumberColumn(TableRows& rows, const Bytes& lineType, long lastRecord);
 // Separators (after the first column), title, rulings, "*" + number, blanks.
 void AddFieldColumn(TableRows& rows, const Bytes& lineType, const Bytes& title,
                     int fieldNumber, int w);

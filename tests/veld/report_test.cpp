@@ -116,6 +116,15 @@ TEST_F(VeldReportTest, RecordZeroCarriesOnlyItsNumber) {
   EXPECT_NE(out.find(G("┃ 2  ┃李四")), std::string::npos);
 }
 
+TEST_F(VeldReportTest, RecordNumberWiderThanItsCellIsNotCut) {
+  std::vector<DbfRecord> records(10000, DbfRecord{{"N", "1", "C"}});
+  std::string out = Report(SalesSampleTable(), records, /*first=*/9999);
+  EXPECT_NE(out.find(G("┃9999┃N")), std::string::npos);
+  // "1000" would be another record's number.
+  EXPECT_EQ(out.find(G("┃1000┃")), std::string::npos);
+  EXPECT_NE(out.find(G("┃****┃N")), std::string::npos);
+}
+
 std::vector<DbfRecord> Numbered(int n) {
   std::vector<DbfRecord> r;
   for (int i = 1; i <= n; ++i) r.push_back({{"N" + std::to_string(i), std::to_string(i), "C"}});

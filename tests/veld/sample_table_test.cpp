@@ -110,6 +110,36 @@ TEST_F(VeldGeneratorTest, WidthAnswerStaysOnThePromptRow) {
   EXPECT_NE(screen.find("请输表中宽度: 默认=30? 8\n\n请输入报表的标题："), std::string::npos) << screen;
 }
 
+TEST_F(VeldGeneratorTest, RecordNumberColumnHoldsTheLastRecordNumber) {
+  struct Case {
+    long records;
+    const char* head;
+    const char* fieldRow;
+  } cases[] = {
+      {9999, "┃序号┃", "┃*0  ┃"},
+      {10000, "┃ 序号 ┃", "┃*0    ┃"},
+      {32767, "┃ 序号 ┃", "┃*0    ┃"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    s = NewState();
+    DbfOptions header;
+    header.headerCount = c.records;
+    WriteFile("data.dbf", MakeDbf({{"F", 'N', 10, ""}}, {DbfRecord{}}, header));
+    veld::OpenDataFile(s, "data");
+    s.opt.sample = "T.TAB";
+    PushKeys("yy\ry");
+    EXPECT_TRUE(veld::GenerateSampleTable(s));
+    std::vector<std::string> lines;
+    for (const std::string& l : common::SplitTextLines(ReadFile("T.TAB"))) lines.push_back(common::Utf8(l));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[3].substr(0, std::string(c.head).size()), c.head);
+    EXPECT_EQ(FieldRow(lines).substr(0, std::string(c.fieldRow).size()), c.fieldRow);
+    for (size_t i = 2; i < 8; ++i)  // every row of the table is as wide as the field row
+      EXPECT_EQ(common::Gb(lines[i].substr(0, lines[i].find('&'))).size(), common::Gb(FieldRow(lines)).size()) << i;
+  }
+}
+
 TEST_F(VeldGeneratorTest, FieldTenNeedsRoomForItsNumberAndMemoFieldsAreNotOffered) {
   std::vector<DbfField> fields;
   for (int i = 1; i <= 9; ++i) fields.push_back({"F" + std::to_string(i), 'C', 2, ""});
