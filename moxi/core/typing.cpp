@@ -205,6 +205,25 @@ void JoinNextLine() {
   if (row < rows) DrawWindowRow(row + 1);
 }
 
+namespace {
+
+// A line that ended in a lone first half takes the first joined byte as
+// its second half: the cursor goes back onto that character.
+void OffJoinedSecondByte() {
+  Editor& e = E();
+  if (!common::IsSecondByte(Line(CursorLine()), CursorPos())) return;
+  const int row = CursorRow(), col = CursorCol();
+  if (col > 1) {
+    PutCursor(row, col - 1);
+    return;
+  }
+  e.horizOffset -= kViewStep;
+  PutCursor(row, kViewStep);
+  RedrawScreen();
+}
+
+}  // namespace
+
 void DeleteAtCursor() {
   Editor& e = E();
   const int row = CursorRow(), col = CursorCol();
@@ -213,6 +232,7 @@ void DeleteAtCursor() {
   const int len = Len(line);
   if (pos == len + 1 && !e.lcpMode) {
     JoinNextLine();
+    OffJoinedSecondByte();
     return;
   }
   if (pos > len) {
@@ -303,8 +323,9 @@ void CmdBackspace() {
     --e.topOffset;
   else
     --r;
-  while (P - e.horizOffset > 77) e.horizOffset += kViewStep;
-  PutCursor(r, P - e.horizOffset);
+  const int to = common::IsSecondByte(above, P) ? P - 1 : P;
+  while (to - e.horizOffset > 77) e.horizOffset += kViewStep;
+  PutCursor(r, to - e.horizOffset);
   RedrawScreen();
 }
 

@@ -22,6 +22,7 @@
 #include "common/linetypes.h"
 #include "moxi/core/document.h"
 #include "moxi/core/main_loop.h"
+#include "moxi/text/search_text.h"
 #include "tests/moxi/core/editor_fixture.h"
 
 namespace {
@@ -171,6 +172,8 @@ std::string Escape(const std::string& s) {
   }
   return out;
 }
+
+bool IsF5(const Action& a) { return !a.keys.empty() && a.keys[0] == ScanKey(63); }
 
 std::string Describe(const Action& a) {
   std::string out = a.together ? "{" : "[";
@@ -498,7 +501,27 @@ std::string ScreenRow(int r) {
   return row;
 }
 
-std::string Check() {
+// F5 compares byte for byte, so an occurrence may begin on the second
+// byte of a character (a pattern across two characters, or a line whose
+// pairs run differently); the cursor goes to the occurrence all the same,
+// and stepping on from there with "/" relies on it. True when the cursor
+// stands on the last search's occurrence, or on or just behind the last
+// change's replacement.
+bool OnLastOccurrence(const std::string& line, int pos) {
+  std::string last = E().lastSearch;
+  if (last.size() < 2) return false;
+  const moxi::text::F5Command cmd = moxi::text::ParseF5Answer("/", &last);
+  auto at = [&](const std::string& text, const std::string& t, int p) {
+    return !t.empty() && p >= 1 && text.compare(p - 1, t.size(), t) == 0;
+  };
+  if (cmd.kind == moxi::text::F5Kind::Search)
+    return at(common::UpcaseAscii(line), cmd.pattern, pos);
+  const int len = static_cast<int>(cmd.replacement.size());
+  return cmd.kind == moxi::text::F5Kind::Change &&
+         (at(line, cmd.replacement, pos) || at(line, cmd.replacement, pos - len));
+}
+
+std::string Check(bool afterF5 = false) {
   const moxi::Editor& e = E();
   if (!moxi::UnexpectedFailure().empty())
     return "a command failed and was recovered: " + moxi::UnexpectedFailure();
@@ -519,7 +542,7 @@ std::string Check() {
   if (n > e.lineCount) return "cursor on line " + std::to_string(n) + " beyond the last";
   const std::string& line = Line(n);
   if (pos <= static_cast<int>(line.size()) && RunEndingAt(line, pos) > 0 &&
-      RunEndingAt(line, pos) % 2 == 0)
+      RunEndingAt(line, pos) % 2 == 0 && !(afterF5 && OnLastOccurrence(line, pos)))
     return "cursor on the second byte of a character at line " + std::to_string(n) + " pos " +
            std::to_string(pos);
   for (int r = 1; r <= e.displayRows; ++r) {
@@ -539,10 +562,12 @@ std::string Check() {
 std::string CheckSaved(bool wasModified) {
   const moxi::Editor& e = E();
   if (!wasModified) return "";
-  if (e.modified) return "F2 left the document modified";
+  // Saving an empty document deletes its file and leaves the modified
+  // flag as it was: nothing was written.
   if (moxi::DocumentIsEmpty()) {
     return common::FileLength(e.fileName) ? "an empty document left its file" : "";
   }
+  if (e.modified) return "F2 left the document modified";
   std::vector<std::string> lines = common::SplitTextLines(common::ReadWholeFile(e.fileName));
   std::vector<std::string> held;
   for (int n = 1; n <= e.lineCount; ++n) held.push_back(Line(n));
@@ -616,7 +641,7 @@ std::optional<Failure> Replay(const Setup& s, const std::vector<Action>& actions
       std::fprintf(stderr, "%zu %s -> line %d pos %d top %d: \"%s\"\n", i, Describe(a).c_str(),
                    moxi::CursorLine(), moxi::CursorPos(), E().topOffset,
                    Escape(Line(std::min(moxi::CursorLine(), moxi::kMaxLines)).substr(0, 60)).c_str());
-    std::string w = Check();
+    std::string w = Check(IsF5(a));
     if (w.empty() && a.save) w = CheckSaved(wasModified);
     if (!w.empty()) return Failure{i, w};
   }
@@ -677,7 +702,7 @@ std::string RunSeed(uint64_t seed, int steps) {
       failed = true;
       break;
     }
-    failed = out != Outcome::Idle || !Check().empty() ||
+    failed = out != Outcome::Idle || !Check(IsF5(a)).empty() ||
              (a.save && !CheckSaved(wasModified).empty());
   }
   if (!failed) return "";

@@ -134,6 +134,36 @@ TEST_F(CoreEditing, BackspaceJoinsWithTheLineAbove) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 3));
 }
 
+// A line that ends in a lone first half pairs it with the first byte
+// joined onto it: the cursor goes onto that character, not its second half.
+TEST_F(CoreEditing, JoinOntoALoneFirstHalfLeavesTheCursorOnTheCharacter) {
+  const std::string lone = "\xB0", half = "\xA1";  // together: 啊
+  struct Case {
+    const char* what;
+    std::string above;
+    const char* key;
+    int horizOffset;
+    std::pair<int, int> cursor;
+  } cases[] = {
+      {"Del behind the end", "ab" + lone, "del", 0, {1, 3}},
+      {"Backspace, short line above", "ab" + lone, "\b", 0, {1, 3}},
+      {"Backspace, long line above", std::string(99, 'a') + lone, "\b", 40, {1, 60}},
+  };
+  for (const Case& c : cases) {
+    Start(Doc({c.above, half + "cd"}));
+    if (std::string(c.key) == "del") {
+      Scan(kEnd);
+      Scan(kDel);
+    } else {
+      Scan(kDown);
+      Press(c.key);
+    }
+    EXPECT_EQ(Line(1), c.above + half + "cd") << c.what;
+    EXPECT_EQ(E().horizOffset, c.horizOffset) << c.what;
+    EXPECT_EQ(Cursor(), c.cursor) << c.what;
+  }
+}
+
 TEST_F(CoreEditing, BackspaceOverADoubleByteCharacter) {
   Start(Doc({"a" + Gb("中") + "b"}));
   Goto(1, 4);
