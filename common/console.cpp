@@ -21,6 +21,7 @@ struct Console {
   ConsoleKind kind = ConsoleKind::Scripted;
   bool printLastScreen = false;
   int interruptScan = 0;  // an extended key that interrupts every key wait
+  bool breakEndsInput = false;
 };
 
 Console& C() {
@@ -97,6 +98,7 @@ void InitConsole(ConsoleKind kind, bool requireTerminal, bool printLastScreenAtE
   c.model = ScreenModel();
   c.printLastScreen = printLastScreenAtEnd;
   c.interruptScan = 0;
+  c.breakEndsInput = false;
   if (kind == ConsoleKind::Auto) {
     bool tty = isatty(0) && isatty(1);
     if (!tty && requireTerminal) {
@@ -231,6 +233,7 @@ void Refresh() { P().Update(C().model); }
 namespace {
 
 std::string Checked(std::string key) {
+  if (C().breakEndsInput && key == "\x03") throw InputEnded{};
   int scan = C().interruptScan;
   if (scan != 0 && key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan)
     throw F1Interrupt{};
@@ -240,6 +243,7 @@ std::string Checked(std::string key) {
 }  // namespace
 
 void SetInterruptKey(int scan) { C().interruptScan = scan; }
+void SetBreakKeyEndsInput(bool on) { C().breakEndsInput = on; }
 
 std::string PollKey(int waitMs) {
   Presenter& p = P();

@@ -90,6 +90,10 @@ std::string WaitKey();                // blocks; throws InputEnded at end of inp
 // While set (a scan code, 0 for none), that extended key throws
 // common::F1Interrupt from every key wait, dialogues' typed lines included.
 void SetInterruptKey(int scan);
+// For the batch programs: Ctrl+C (byte 3) at any key wait ends the input
+// (InputEnded), as the break key did, so a user can always leave a run
+// without anything being written.
+void SetBreakKeyEndsInput(bool on);
 // True when a scripted console has no queued key (the editor's main loop
 // then returns control to the test).
 bool InputIdle();

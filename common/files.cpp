@@ -310,7 +310,8 @@ std::unique_ptr<OutputStream> OpenOutput(const std::string& name) {
   }
   if (!path || !*path) path = std::getenv("MOXI_PRN");
   // A printer keeps what it has printed: device paths are appended to.
-  if (path && *path) return std::make_unique<FileOutput>(name, path, O_WRONLY | O_CREAT | O_APPEND, true);
+  if (path && *path)
+    return std::make_unique<FileOutput>(name + " (" + path + ")", path, O_WRONLY | O_CREAT | O_APPEND, true);
   return std::make_unique<SpoolerOutput>(name);
 }
 

@@ -9,6 +9,7 @@
 
 int main() {
   common::InitConsole(common::ConsoleKind::Auto, false, /*printLastScreenAtEnd=*/true);
+  common::SetBreakKeyEndsInput(true);
   moxiset::SetupState state;
   try {
     moxiset::RunSetup(state);

@@ -5,6 +5,7 @@
 
 int main() {
   common::InitConsole(common::ConsoleKind::Auto, false, /*printLastScreenAtEnd=*/true);
+  common::SetBreakKeyEndsInput(true);
   int status;
   {
     veld::State state;

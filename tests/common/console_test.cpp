@@ -96,3 +96,14 @@ TEST(Screen, TranscriptKeepsRowsThatLeaveTheScreen) {
   Cls();
   EXPECT_NE(Screen().scrolledOut.find("shown\n"), std::string::npos);
 }
+
+TEST(Input, BreakKeyEndsTheInputOnlyWhenAsked) {
+  sc::Start();
+  sc::PushKeys("ab\x03" "c\r");
+  EXPECT_EQ(InputLine(), "abc");  // the editor's Ctrl+C is an ordinary key
+  SetBreakKeyEndsInput(true);
+  sc::PushKeys("ab\x03");
+  EXPECT_THROW(InputLine(), InputEnded);
+  sc::PushKeys("\x03");
+  EXPECT_THROW(WaitKey(), InputEnded);
+}
