@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "common/failures.h"
 #include "common/number.h"
@@ -83,6 +84,7 @@ void LineFeed(ScreenModel& m) {
   if (m.row >= bottom) {
     ScrollRows(m, true, 1, 1, bottom, 1, kScreenCols, m.attr());
     m.row = bottom;
+    ++m.scrolls;
   } else {
     ++m.row;
   }
@@ -269,35 +271,47 @@ std::string InputLine(int maxLen) {
     Print(text);
     return text;
   }
+  // Where each character's echo went, so that Backspace erases it even
+  // after the answer wrapped to the next row (or scrolled the screen).
+  struct Echo {
+    int row, col, bytes;
+    long scrolls;
+  };
+  std::vector<Echo> echoes;
+  ScreenModel& m = C().model;
   std::string text;
+  auto echo = [&](const std::string& bytes) {
+    if (bytes.size() == 2 && CursorCol() == kScreenCols) Print(" ");  // a pair never straddles rows
+    echoes.push_back({CursorRow(), CursorCol(), static_cast<int>(bytes.size()), m.scrolls});
+    text += bytes;
+    Print(bytes);
+  };
   for (;;) {
     std::string key = WaitKey();
     if (key.empty() || key[0] == '\0') continue;  // extended keys take no part
     unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == 13) return text;
     if (c == 8) {
-      if (text.empty()) continue;
-      int n = IsSecondByte(text, static_cast<int>(text.size())) ? 2 : 1;
-      text.resize(text.size() - n);
-      for (int i = 0; i < n; ++i) {
-        if (CursorCol() > 1) Locate(CursorRow(), CursorCol() - 1);
-        Print(" ");
-        Locate(CursorRow(), CursorCol() - 1);
-      }
+      if (echoes.empty()) continue;
+      Echo e = echoes.back();
+      echoes.pop_back();
+      text.resize(text.size() - e.bytes);
+      int row = e.row - static_cast<int>(m.scrolls - e.scrolls);
+      if (row < 1) continue;  // scrolled out of sight
+      Locate(row, e.col);
+      PutCharAttr(' ', m.attr(), e.bytes);
       continue;
     }
     if (IsHighByte(c)) {
       std::string second = WaitKey();
       if (second.size() != 1 || !IsHighByte(static_cast<unsigned char>(second[0]))) continue;
       if (static_cast<int>(text.size()) + 2 > maxLen) continue;
-      text += key + second;
-      Print(key + second);
+      echo(key + second);
       continue;
     }
     if (c < 32 || c == 127) continue;
     if (static_cast<int>(text.size()) + 1 > maxLen) continue;
-    text += key;
-    Print(key);
+    echo(key);
   }
 }
 

@@ -30,6 +30,7 @@ struct ScreenModel {
   bool dirty[kScreenRows] = {};
   std::string scrolledOut;  // finished rows, each ended by '\n', GB2312
   bool recordTranscript = false;  // keep rows that scroll off or are cleared
+  long scrolls = 0;  // teletype scrolls so far, so echoes can be found again
 
   Cell& at(int r, int c) { return cells[r - 1][c - 1]; }
   const Cell& at(int r, int c) const { return cells[r - 1][c - 1]; }

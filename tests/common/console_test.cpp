@@ -107,3 +107,15 @@ TEST(Input, BreakKeyEndsTheInputOnlyWhenAsked) {
   sc::PushKeys("\x03");
   EXPECT_THROW(WaitKey(), InputEnded);
 }
+
+TEST(Input, AWrappedAnswerIsErasedAcrossRowsAndKeepsPairsWhole) {
+  sc::Start();
+  Locate(24, 75);
+  sc::PushKeys("abcde");
+  sc::PushText("中");  // would start in column 80: goes to the next row whole
+  sc::PushKeys("\x08\x08" "x\r");
+  EXPECT_EQ(InputLine(), "abcdx");
+  // The first wrap scrolled the screen: the answer's row is now 23.
+  EXPECT_EQ(sc::RowText(23), std::string(74, ' ') + "abcdx");
+  EXPECT_EQ(sc::RowText(24), "");
+}
