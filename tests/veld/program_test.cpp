@@ -19,21 +19,6 @@ using testing_support::WriteFile;
 
 const std::string kProgram = std::string(SUITE_DIR) + "/veld.exe";
 
-std::string ExampleReport() {
-  return CrLfLines({
-      "         sales.dbf 数据库报表         ",
-      "                                      ",
-      "┎──┰────┰────┰────┒",
-      "┃序号┃  NAME  ┃ AMOUNT ┃  CITY  ┃",
-      "┠──╂────╂────╂────┨",
-      "┃ 1  ┃张三    ┃   12.50┃北京    ┃",
-      "┠──╂────╂────╂────┨",
-      "┃ 2  ┃李四    ┃  100.00┃上海    ┃",
-      "┖──┸────┸────┸────┚",
-      " 1989年2月24日                第 1 页 ",
-      "               -- 完 --               ",
-  });
-}
 
 const char kParameters[] = "sales\r\n/S=sales.tab/O=out.txt/Y=1989/M=2/D=24\r\n";
 

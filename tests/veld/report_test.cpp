@@ -71,19 +71,7 @@ TEST_F(VeldReportTest, ExampleReportIsByteForByteTheDesignedPage) {
   WriteFile("SALES.TAB", SalesSampleTable());
   std::string out = Report(SalesSampleTable(), SalesRecords());
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(out, CrLfLines({
-                     "         sales.dbf 数据库报表         ",
-                     "                                      ",
-                     "┎──┰────┰────┰────┒",
-                     "┃序号┃  NAME  ┃ AMOUNT ┃  CITY  ┃",
-                     "┠──╂────╂────╂────┨",
-                     "┃ 1  ┃张三    ┃   12.50┃北京    ┃",
-                     "┠──╂────╂────╂────┨",
-                     "┃ 2  ┃李四    ┃  100.00┃上海    ┃",
-                     "┖──┸────┸────┸────┚",
-                     " 1989年2月24日                第 1 页 ",
-                     "               -- 完 --               ",
-                 }));
+  EXPECT_EQ(out, ExampleReport());
 }
 
 TEST_F(VeldReportTest, LongValuesWrapInTheirColumnWithTheSpaceLineBetween) {

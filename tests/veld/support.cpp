@@ -136,4 +136,20 @@ veld::Options SalesOptions(const std::string& output) {
   return o;
 }
 
+std::string ExampleReport() {
+  return CrLfLines({
+      "         sales.dbf 数据库报表         ",
+      "                                      ",
+      "┎──┰────┰────┰────┒",
+      "┃序号┃  NAME  ┃ AMOUNT ┃  CITY  ┃",
+      "┠──╂────╂────╂────┨",
+      "┃ 1  ┃张三    ┃   12.50┃北京    ┃",
+      "┠──╂────╂────╂────┨",
+      "┃ 2  ┃李四    ┃  100.00┃上海    ┃",
+      "┖──┸────┸────┸────┚",
+      " 1989年2月24日                第 1 页 ",
+      "               -- 完 --               ",
+  });
+}
+
 }  // namespace veld_test

@@ -44,6 +44,8 @@ void WriteSalesDbf(const std::string& path = "sales.dbf");
 
 // The generated example sample table, as the file holds it.
 std::string SalesSampleTable();
+// The report of the sales example to a file (PL 58, LM 1, YM 1, 1989-02-24).
+std::string ExampleReport();
 
 // Lines (UTF-8) to GB2312 bytes, each ended by CR LF.
 std::string CrLfLines(std::initializer_list<std::string_view> utf8Lines);
