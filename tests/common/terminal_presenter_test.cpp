@@ -1,5 +1,5 @@
 // The terminal presenter on a real terminal: this test program runs itself
-// inside tmux as the program under test (TerminalChild.Run), draws a known
+// inside tmux as the program under test (TerminalChild.DISABLED_Run), draws a known
 // screen, and shows every key it reads.
 #include <poll.h>
 #include <pty.h>
@@ -62,8 +62,9 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-TEST(TerminalChild, Run) {
-  if (!std::getenv("MOXI_TERMINAL_CHILD")) GTEST_SKIP() << "the program under test of TerminalPresenter";
+// Disabled: it runs only as the child that the terminal tests start in tmux.
+TEST(TerminalChild, DISABLED_Run) {
+  if (!std::getenv("MOXI_TERMINAL_CHILD")) FAIL() << "run only by the TerminalPresenter tests";
   if (std::FILE* f = std::fopen("child.pid", "w")) {
     std::fprintf(f, "%d\n", static_cast<int>(getpid()));
     std::fclose(f);
@@ -102,10 +103,10 @@ class TerminalPresenter : public ::testing::Test {
   }
   // Starts the child and waits for its first screen.
   std::unique_ptr<TmuxSession> Start(const std::string& shellAfter = "", const std::string& term = "") {
-    std::vector<std::string> argv = {Self(), "--gtest_filter=TerminalChild.Run"};
+    std::vector<std::string> argv = {Self(), "--gtest_filter=TerminalChild.DISABLED_Run", "--gtest_also_run_disabled_tests"};
     if (!shellAfter.empty()) {
       // The child, then a shell command that looks at the terminal it left.
-      argv = {"/bin/sh", "-c", "\"$0\" --gtest_filter=TerminalChild.Run; " + shellAfter, Self()};
+      argv = {"/bin/sh", "-c", "\"$0\" --gtest_filter=TerminalChild.DISABLED_Run --gtest_also_run_disabled_tests; " + shellAfter, Self()};
     }
     TmuxSession::Options o;
     o.env = {"MOXI_TERMINAL_CHILD=1"};
@@ -241,7 +242,7 @@ std::string RunOnFakeTerminal(const char* answer) {
     setenv("MOXI_TERMINAL_CHILD", "1", 1);
     setenv("TERM", "xterm", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    execl(self.c_str(), self.c_str(), "--gtest_filter=TerminalChild.Run", static_cast<char*>(nullptr));
+    execl(self.c_str(), self.c_str(), "--gtest_filter=TerminalChild.DISABLED_Run", "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string out;

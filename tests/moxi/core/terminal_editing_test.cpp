@@ -46,7 +46,7 @@ void Text(TmuxSession& t, const std::string& utf8, int row, int col) {
 }
 
 TEST(CoreTerminalEditing, TypedTextReachesTheFileAsGb2312) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   TmuxSession t({dir / "moxi.exe"});
@@ -85,8 +85,8 @@ TEST(CoreTerminalEditing, TypedTextReachesTheFileAsGb2312) {
 // of a full row and for one Down at the bottom row are of the order of a
 // row, not of the screen (a full redraw of this window is over 3000).
 TEST(CoreTerminalEditing, SmallEditsSendLittleToTheTerminal) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "script is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  if (!std::filesystem::exists("/usr/bin/script")) FAIL() << "script (bsdutils) is not installed";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   std::string doc;
@@ -142,7 +142,7 @@ int StatusLineNumber(const TmuxSession& t) {
 
 // Ctrl+G: digit 1 rolls many lines a second, digit 9 about one.
 TEST(CoreTerminalEditing, AutomaticScrollingSpeeds) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   std::string doc;

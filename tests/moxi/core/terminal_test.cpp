@@ -40,7 +40,7 @@ std::string TableDocument() {
 }
 
 TEST(CoreTerminal, StartScreenTableAndSave) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   const std::string doc = TableDocument();
@@ -86,7 +86,7 @@ TEST(CoreTerminal, StartScreenTableAndSave) {
 // A copy of moxi.exe whose settings block was changed on disk starts with
 // the changed values.
 TEST(CoreTerminal, PatchedProgramFileShowsThePatchedSettings) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   chmod("moxi.exe", 0755);
@@ -122,7 +122,7 @@ TEST(CoreTerminal, PatchedProgramFileShowsThePatchedSettings) {
 
 // Waiting for a key costs (almost) no processor time.
 TEST(CoreTerminal, IdleEditorUsesNoProcessor) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   WriteFile("doc.txt", "abc   \r\n");
@@ -150,7 +150,7 @@ namespace {
 // Closing the terminal with unsaved changes keeps them beside the file,
 // which itself stays as it was.
 TEST(CoreTerminal, HangupKeepsTheChangedDocumentBesideTheFile) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   WriteFile("doc.txt", "abc\r\n");

@@ -254,7 +254,7 @@ class DrawModeTerminal : public ::testing::Test {
 };
 
 TEST_F(DrawModeTerminal, TableDrawnTypedAndSaved) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   testing_support::CopyProgram("moxi.exe", dir_.path());
   t_ = std::make_unique<testing_support::TmuxSession>(
       std::vector<std::string>{dir_ / "moxi.exe"});

@@ -40,7 +40,7 @@ bool RowHas(const std::vector<std::string>& rows, int row, const std::string& ut
 }
 
 TEST(TextToolsTerminal, ReflowCentreAndChangeEverywhereThenSave) {
-  if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   const std::string H5 = R(common::kHorizontal) + R(common::kHorizontal) +
