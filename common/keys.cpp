@@ -63,6 +63,20 @@ std::string Utf8Of(char32_t c) {
   return s;
 }
 
+// The cursor keys that CSI and SS3 sequences share by their final letter;
+// empty for any other final.
+std::string CursorFinalKey(char final, int mods) {
+  switch (final) {
+    case 'A': return NavKey(kUp, mods);
+    case 'B': return NavKey(kDown, mods);
+    case 'C': return NavKey(kRight, mods);
+    case 'D': return NavKey(kLeft, mods);
+    case 'H': return NavKey(kHome, mods);
+    case 'F': return NavKey(kEnd, mods);
+    default: return {};
+  }
+}
+
 // The key of a CSI sequence ESC [ params final.
 std::string CsiKey(std::string_view params, char final) {
   int p[2] = {0, 0};
@@ -80,13 +94,8 @@ std::string CsiKey(std::string_view params, char final) {
     }
   }
   int mods = digits[1] && p[1] >= 1 ? p[1] - 1 : 0;
+  if (std::string key = CursorFinalKey(final, mods); !key.empty()) return key;
   switch (final) {
-    case 'A': return NavKey(kUp, mods);
-    case 'B': return NavKey(kDown, mods);
-    case 'C': return NavKey(kRight, mods);
-    case 'D': return NavKey(kLeft, mods);
-    case 'H': return NavKey(kHome, mods);
-    case 'F': return NavKey(kEnd, mods);
     case 'P': case 'Q': case 'R': case 'S':
       if (digits[0] && p[0] != 1) return {};
       return FunctionKey(final - 'P' + 1, mods);
@@ -117,13 +126,8 @@ std::string CsiKey(std::string_view params, char final) {
 
 // The key of an SS3 sequence ESC O [modifier] final.
 std::string Ss3Key(int mods, char final) {
+  if (std::string key = CursorFinalKey(final, mods); !key.empty()) return key;
   switch (final) {
-    case 'A': return NavKey(kUp, mods);
-    case 'B': return NavKey(kDown, mods);
-    case 'C': return NavKey(kRight, mods);
-    case 'D': return NavKey(kLeft, mods);
-    case 'H': return NavKey(kHome, mods);
-    case 'F': return NavKey(kEnd, mods);
     case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1, mods);
     case 'a': return NavKey(kUp, kCtrl);  // rxvt Ctrl+arrows
     case 'b': return NavKey(kDown, kCtrl);

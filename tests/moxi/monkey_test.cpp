@@ -604,15 +604,36 @@ struct Failure {
   std::string what;
 };
 
-// Runs the actions on a fresh editor; the first failure, if any.
-std::optional<Failure> Replay(const Setup& s, const std::vector<Action>& actions) {
-  testing_support::ScratchDir dir;
+// The setup's files in the scratch directory and the editor started on
+// them; false when it did not start.
+bool StartSetup(const testing_support::ScratchDir& dir, const Setup& s) {
   testing_support::CopyProgram("moxi.ovl", dir.path());
   if (s.programCopy) testing_support::CopyProgram("moxi.exe", dir.path());
   testing_support::WriteFile("doc.txt", s.document);
   moxi::ClearUnexpectedFailure();
-  if (moxi::test::StartForTest("doc.txt", s.settings) != Outcome::Idle ||
-      moxi::test::RunUntilIdle() != Outcome::Idle)
+  return moxi::test::StartForTest("doc.txt", s.settings) == Outcome::Idle &&
+         moxi::test::RunUntilIdle() == Outcome::Idle;
+}
+
+// The keys of one action, all queued at once or each run until idle.
+Outcome RunAction(const Action& a) {
+  Outcome out = Outcome::Idle;
+  if (a.together) {
+    for (const std::string& k : a.keys) core_test::QueueKey(k);
+    return moxi::test::RunUntilIdle();
+  }
+  for (const std::string& k : a.keys) {
+    core_test::QueueKey(k);
+    out = moxi::test::RunUntilIdle();
+    if (out != Outcome::Idle) break;
+  }
+  return out;
+}
+
+// Runs the actions on a fresh editor; the first failure, if any.
+std::optional<Failure> Replay(const Setup& s, const std::vector<Action>& actions) {
+  testing_support::ScratchDir dir;
+  if (!StartSetup(dir, s))
     return Failure{0, "the editor did not start"};
   if (std::string w = Check(); !w.empty()) return Failure{0, "after start-up: " + w};
   for (size_t i = 0; i < actions.size(); ++i) {
@@ -620,16 +641,7 @@ std::optional<Failure> Replay(const Setup& s, const std::vector<Action>& actions
     const bool wasModified = E().modified;
     Outcome out = Outcome::Idle;
     try {
-      if (a.together) {
-        for (const std::string& k : a.keys) core_test::QueueKey(k);
-        out = moxi::test::RunUntilIdle();
-      } else {
-        for (const std::string& k : a.keys) {
-          core_test::QueueKey(k);
-          out = moxi::test::RunUntilIdle();
-          if (out != Outcome::Idle) break;
-        }
-      }
+      out = RunAction(a);
     } catch (const std::exception& x) {
       return Failure{i, std::string("exception escaped: ") + x.what()};
     } catch (...) {
@@ -674,12 +686,7 @@ std::string RunSeed(uint64_t seed, int steps) {
   std::vector<Action> actions;
   Generator g(seed);
   testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.ovl", dir.path());
-  if (s.programCopy) testing_support::CopyProgram("moxi.exe", dir.path());
-  testing_support::WriteFile("doc.txt", s.document);
-  moxi::ClearUnexpectedFailure();
-  if (moxi::test::StartForTest("doc.txt", s.settings) != Outcome::Idle ||
-      moxi::test::RunUntilIdle() != Outcome::Idle)
+  if (!StartSetup(dir, s))
     return "seed " + std::to_string(seed) + ": the editor did not start";
   bool failed = !Check().empty();
   for (int i = 0; i < steps && !failed; ++i) {
@@ -688,16 +695,7 @@ std::string RunSeed(uint64_t seed, int steps) {
     const bool wasModified = E().modified;
     Outcome out = Outcome::Idle;
     try {
-      if (a.together) {
-        for (const std::string& k : a.keys) core_test::QueueKey(k);
-        out = moxi::test::RunUntilIdle();
-      } else {
-        for (const std::string& k : a.keys) {
-          core_test::QueueKey(k);
-          out = moxi::test::RunUntilIdle();
-          if (out != Outcome::Idle) break;
-        }
-      }
+      out = RunAction(a);
     } catch (...) {
       failed = true;
       break;
