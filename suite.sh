@@ -7,7 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
-PACKAGES=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux locales shapelib)
+PACKAGES=(cmake g++ make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux locales shapelib)
+# Terminal descriptions the key tests read; tools the shell tests measure with.
+PACKAGES+=(ncurses-term strace vim)
+# PDF output: Cairo and Pango, a CJK font, and poppler to read the PDFs back.
+PACKAGES+=(libcairo2-dev libpango1.0-dev fonts-wqy-zenhei poppler-utils paps cups-client)
+# Peers that write and read the data files of reports and tables.
+PACKAGES+=(gdal-bin dbview libxml2-utils python3)
 
 ensure_packages() {
   local missing=()
