@@ -35,6 +35,20 @@ F5Command Dissect(const Bytes& q) {
   return cmd;
 }
 
+// The first occurrence at or after from that starts and ends on character
+// boundaries of line: a byte-wise hit may start on the second byte of one
+// character or end on the first byte of another.
+int FindWhole(std::string_view line, std::string_view upperLine,
+              std::string_view upperPattern, int from) {
+  const int length = static_cast<int>(upperPattern.size());
+  for (int x = common::InStr(upperLine, upperPattern, from); x > 0;
+       x = common::InStr(upperLine, upperPattern, x + 1)) {
+    if (!common::IsSecondByte(line, x) && !common::IsSecondByte(line, x + length))
+      return x;
+  }
+  return 0;
+}
+
 }  // namespace
 
 F5Command ParseF5Answer(const Bytes& answer, Bytes* lastSearch) {
@@ -68,7 +82,7 @@ int GoToLineTarget(const Bytes& answer, int lineCount) {
 
 int FindInLine(std::string_view line, std::string_view upperPattern, int from) {
   if (upperPattern.empty()) return 0;
-  return common::InStr(common::UpcaseAscii(line), upperPattern, from);
+  return FindWhole(line, common::UpcaseAscii(line), upperPattern, from);
 }
 
 Place FindForward(std::span<const Bytes> lines, int line, int col,
@@ -106,7 +120,7 @@ ChangeResult ChangeForward(std::span<Bytes> lines, int line, int col,
     int pos = l == line ? col + 1 : 1;
     bool stop = false, changed = false;
     while (!stop) {
-      int x = common::InStr(up, upperPattern, pos);
+      int x = FindWhole(text, up, upperPattern, pos);
       if (x == 0) break;
       int newX = x + static_cast<int>(out.size()) - static_cast<int>(copied);
       if (length + lr - lp > maxLength) {

@@ -32,6 +32,8 @@ int GoToLineTarget(const Bytes& answer, int lineCount);
 // 1-based position of the upper-cased pattern in the line at or after
 // column from, compared with the line upper-cased the same way (ASCII
 // letters regardless of case, other bytes as they are); 0 when absent.
+// An occurrence counts only on character boundaries: it never starts on
+// the second byte of a character nor ends on the first byte of one.
 // An empty pattern is never found.
 int FindInLine(std::string_view line, std::string_view upperPattern, int from);
 

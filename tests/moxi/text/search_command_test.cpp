@@ -38,10 +38,17 @@ TEST_F(SearchCommand, FromTheLastCharacterOfALineOnIntoTheNext) {
   EXPECT_EQ(Place(), std::make_pair(2, 2));
 }
 
-TEST_F(SearchCommand, ChinesePatternMatchesAcrossTwoCharacters) {
-  Start(Doc({"x", Gb("中文")}));
-  Answer("/" + Gb("形"));  // D0 CE: the middle bytes of 中文
-  EXPECT_EQ(Place(), std::make_pair(2, 2));
+TEST_F(SearchCommand, ChinesePatternMatchesWholeCharactersOnly) {
+  // 行 (D0D0) is the middle of 中兴 (D6D0 D0CB).
+  Start(Doc({"x", Gb("中兴")}));
+  Answer("c/" + Gb("行") + "/" + Gb("走") + "//\r");  // not found; asked again
+  EXPECT_EQ(Place(), std::make_pair(1, 1));
+  EXPECT_EQ(Line(2), Gb("中兴"));
+  Scan(kF2);
+  EXPECT_EQ(File(), Doc({"x", Gb("中兴")}));
+  Answer("c/" + Gb("兴") + "/" + Gb("走") + "/");
+  EXPECT_EQ(Line(2), Gb("中走"));
+  EXPECT_EQ(Place(), std::make_pair(2, 3));
 }
 
 TEST_F(SearchCommand, PromptShowsTheLastSearchOfTwoCharactersOrMore) {

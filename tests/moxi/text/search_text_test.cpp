@@ -91,20 +91,36 @@ TEST(SearchTextTest, FindsForwardFromTheCharacterAfterTheCursor) {
   }
 }
 
-TEST(SearchTextTest, ChinesePatternMatchesAcrossACharacterBoundary) {
-  // 中文 is D6D0 CEC4; its middle bytes D0 CE are the character 形.
-  const std::vector<Bytes> doc = {"", Gb("中文")};
-  Place p = FindForward(doc, 1, 0, Gb("形"));
-  EXPECT_EQ(p.line, 2);
-  EXPECT_EQ(p.col, 2);
+TEST(SearchTextTest, MatchesOnlyOnCharacterBoundaries) {
+  // 中兴 is D6D0 D0CB: its middle bytes D0 D0 are 行; 中文 (D6D0 CEC4)
+  // holds 形 (D0CE) the same way.
+  const struct {
+    Bytes line;
+    Bytes pattern;
+    int found;
+  } cases[] = {
+      {Gb("中兴"), Gb("行"), 0},
+      {Gb("中文"), Gb("形"), 0},
+      {Gb("中兴行"), Gb("行"), 5},       // the false hit at 2 is passed over
+      {Gb("中兴"), Gb("兴"), 3},
+      {"a" + Gb("中"), "A\xD6", 0},      // would end inside 中
+      {Gb("中") + "ab", "AB", 3},        // letters after a character, any case
+      {"\xD6" + Gb("中"), Gb("中"), 0},  // a stray high byte shifts the pairs
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found);
+    EXPECT_EQ(FindInLine(c.line, c.pattern, 1), c.found);
+    const std::vector<Bytes> doc = {"", c.line};
+    EXPECT_EQ(FindForward(doc, 1, 0, c.pattern).col, c.found);
+  }
 }
 
 struct ChangeCase {
   const char* name;
   std::vector<Bytes> before;
   int line, col;
-  const char* pattern;
-  const char* replacement;
+  Bytes pattern;
+  Bytes replacement;
   bool global;
   int maxLength;
   std::vector<Bytes> after;
@@ -123,6 +139,8 @@ TEST(SearchTextTest, ChangesNextOrEveryFollowingOccurrence) {
        {"-q q q"}, 1, 7, 3, 0},
       {"longer and shorter", {"-aXbXc"}, 1, 1, "X", "", true, 1500, {"-abc"}, 1, 4, 2, 0},
       {"not found", {"abc"}, 1, 1, "Q", "r", true, 1500, {"abc"}, 0, 0, 0, 0},
+      {"a false hit across two characters is not changed", {Gb("中兴"), Gb("中兴行")}, 1, 0,
+       Gb("行"), Gb("走"), true, 1500, {Gb("中兴"), Gb("中兴走")}, 2, 7, 1, 0},
       {"refused where the line would pass the limit", {"-a a a", "a"}, 1, 1, "A", "xxxxx",
        true, 12, {"-xxxxx a a", "xxxxx"}, 2, 6, 2, 2},
       {"a single change stops on a refused occurrence", {"-a", "a"}, 1, 1, "A", "xxxxx",
