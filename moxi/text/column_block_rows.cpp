@@ -15,16 +15,10 @@ bool FirstHalf(const Bytes& s, int pos) {
   return High(s, pos) && common::HighByteRun(s, pos) % 2 == 1;
 }
 
-// Bytes before position D, a character cut at D turned into two blanks.
-Bytes Head(Bytes target, int D) {
-  const int n = static_cast<int>(target.size());
-  if (D > n) {
-    target.resize(D - 1, ' ');
-    return target;
-  }
-  if (SecondHalf(target, D)) target.replace(D - 2, 2, "  ");
-  return target;
-}
+// The target column on this row: a character whose second half lies at D
+// takes the piece to its start, so that it moves right (or is covered)
+// whole instead of turning into blanks.
+int RowColumn(const Bytes& target, int D) { return SecondHalf(target, D) ? D - 1 : D; }
 
 }  // namespace
 
@@ -54,18 +48,26 @@ Bytes RemovePiece(const Bytes& source, const Piece& piece, int F, int G) {
 }
 
 Bytes InsertPiece(const Bytes& target, const Bytes& piece, int D) {
-  Bytes t = Head(target, D);
-  if (D > static_cast<int>(target.size())) return t + piece;
-  t.insert(D - 1, piece);
+  Bytes t = target;
+  if (D > static_cast<int>(t.size())) {
+    t.resize(D - 1, ' ');
+    return t + piece;
+  }
+  t.insert(RowColumn(t, D) - 1, piece);
   return t;
 }
 
 Bytes OverlayPiece(const Bytes& target, const Bytes& piece, int D) {
   const int n = static_cast<int>(target.size());
-  Bytes t = Head(target, D);
-  if (D > n) return t + piece;
+  Bytes t = target;
+  if (D > n) {
+    t.resize(D - 1, ' ');
+    return t + piece;
+  }
+  D = RowColumn(t, D);
   const int E = D + static_cast<int>(piece.size()) - 1;
   if (E > n) return t.substr(0, D - 1) + piece;
+  // A character cut by the last covered column keeps no half.
   if (FirstHalf(t, E)) {
     if (E + 1 <= n) t[E] = ' ';
     t[E - 1] = ' ';

@@ -20,10 +20,13 @@ Piece CutPiece(const Bytes& source, int F, int G);
 // for each cut outer half, so the rest moves G - F + 1 columns left.
 Bytes RemovePiece(const Bytes& source, const Piece& piece, int F, int G);
 // The piece inserted before position D of target (after blanks up to D - 1
-// when the target is shorter); a character cut at D becomes two blanks.
+// when the target is shorter). On the second half of a character the piece
+// goes in before that character, which moves right whole.
 Bytes InsertPiece(const Bytes& target, const Bytes& piece, int D);
-// The piece laid over positions D .. D + width - 1 of target; characters
-// cut at either edge become blanks.
+// The piece laid over positions D .. D + width - 1 of target. On the second
+// half of a character the piece starts at that character's first half, so
+// nothing left of D is lost; a character cut by the last covered position
+// becomes a blank.
 Bytes OverlayPiece(const Bytes& target, const Bytes& piece, int D);
 
 }  // namespace moxi::text

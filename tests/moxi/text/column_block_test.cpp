@@ -128,32 +128,42 @@ TEST_F(ColumnBlock, CharactersCutByTheBlockEdgesBecomeBlanks) {
   ExpectBlock(4, 1, 2, 5);
 }
 
-TEST_F(ColumnBlock, TargetOnTheSecondHalfOfACharacter) {
-  // The cursor on column 3, the second half of 中 at 2-3: that character
-  // becomes two blanks first.
-  const std::string zhongwen = Gb("中文");  // 中 2-3, 文 4-5 after the x
+TEST_F(ColumnBlock, TargetOnTheSecondHalfOfACharacterLosesNothing) {
+  // Target column 3: on line 4 between b and c, on line 5 the second half of
+  // 中 (2-3). The piece goes to that character's start on line 5.
+  const std::string row5 = "a" + Gb("中文字符");
   struct Case {
     const char* what;
     const char* key;
-    std::string source, target, after;
+    std::string after;  // lines 1-2, 4-5
   } cases[] = {
-      {"Ctrl+Z inserts", kCtrlZ, "XYZW", "x" + zhongwen + "y", "x XYZW " + Gb("文") + "y"},
-      {"Ctrl+O covers 3-6", kCtrlO, "XYZW", "x" + zhongwen + "y", "x XYZW"},
-      // Columns 3-7: the last one is the first half of 字 at 7-8.
-      {"Ctrl+O cuts at its end", kCtrlO, "XYZWV", "x" + zhongwen + "a" + Gb("字") + "y",
-       "x XYZWV y"},
+      {"Ctrl+Z", kCtrlZ, "XY|XY|abXYc|aXY" + Gb("中文字符") + "|"},
+      {"Ctrl+K", kCtrlK, "||abXYc|aXY" + Gb("中文字符") + "|"},
+      {"Ctrl+O", kCtrlO, "XY|XY|abXY|aXY" + Gb("文字符") + "|"},
   };
   for (const Case& c : cases) {
-    Start(Doc({c.source, c.target}));
-    E().blockFirst = 1;
-    E().blockCount = 1;
-    E().blockFirstCol = 1;
-    E().blockLastCol = static_cast<int>(c.source.size());
-    Goto(2, 3);
+    Start(Doc({"XY", "XY", "", "abc", row5}));
+    Mark(1, 1, 2, 2);
+    Press(kCtrlR);
+    Goto(4, 3);
     Press(c.key);
-    EXPECT_EQ(Line(2), c.after) << c.what;
-    EXPECT_EQ(Text(2), common::Utf8(c.after)) << c.what;
+    EXPECT_EQ(Lines(1, 2) + Lines(4, 5), c.after) << c.what;
+    EXPECT_EQ(Text(5), common::Utf8(Line(5))) << c.what;
+    Scan(kF2);
+    EXPECT_EQ(File(), Doc({Line(1), Line(2), "", Line(4), Line(5)})) << c.what;
   }
+}
+
+TEST_F(ColumnBlock, OverlayFromTheSecondHalfEndingOnAFirstHalf) {
+  // Columns 3-6 on "x中a文y" (中 2-3, 文 5-6): the piece starts at 中 and
+  // covers 中, a and the first half of 文, whose second half becomes a blank.
+  Start(Doc({"XYZW", "XYZW", "", "x", "x" + Gb("中") + "a" + Gb("文") + "y"}));
+  Mark(1, 1, 2, 4);
+  Press(kCtrlR);
+  Goto(4, 3);
+  Press(kCtrlO);
+  EXPECT_EQ(Line(4), "x XYZW");
+  EXPECT_EQ(Line(5), "xXYZW y");
 }
 
 TEST_F(ColumnBlock, TargetBelowTheLastLineGrowsTheDocument) {
@@ -250,11 +260,12 @@ TEST(ColumnBlockRows, PiecesAndPlacements) {
   }
   EXPECT_EQ(moxi::text::InsertPiece("ab", "XY", 5), "ab  XY");
   EXPECT_EQ(moxi::text::InsertPiece("abc", "XY", 3), "abXYc");
-  EXPECT_EQ(moxi::text::InsertPiece("a" + zhong, "XY", 3), "a XY ");
+  EXPECT_EQ(moxi::text::InsertPiece("a" + zhong, "XY", 3), "aXY" + zhong);
   EXPECT_EQ(moxi::text::OverlayPiece("abcdef", "XY", 2), "aXYdef");
   EXPECT_EQ(moxi::text::OverlayPiece("abc", "XYZ", 2), "aXYZ");
   EXPECT_EQ(moxi::text::OverlayPiece("a" + zhong + "b", "X", 2), "aX b");
-  EXPECT_EQ(moxi::text::OverlayPiece("a" + zhong + "b", "X", 3), "a Xb");
+  EXPECT_EQ(moxi::text::OverlayPiece("a" + zhong + "b", "X", 3), "aX b");
+  EXPECT_EQ(moxi::text::OverlayPiece("a" + zhong + zhong, "XY", 3), "aXY" + zhong);
 }
 
 }  // namespace
