@@ -61,9 +61,16 @@ void CmdReflow() {
   std::span<const Bytes> block(&e.lines[B], last - B + 1);
   text::ReflowResult r = text::ReflowParagraph(block, width, e.lineType);
   const int made = static_cast<int>(r.lines.size());
+  // A table line first: there is nothing to reflow, and nothing goes in
+  // front of the table.
+  if (r.consumed == 0) {
+    EndStatusDialogue(mark);
+    return;
+  }
   // The whole result must fit the line table before anything changes.
   if (e.lineCount - r.consumed + made > kMaxLines) {
     common::Beep();
+    StatusText(1, Bytes(common::kScreenCols - 1, '*'));  // the prompt goes
     Notice(Gb("(排版后将超出1000行,未排版)"), mark);
     return;
   }

@@ -8,7 +8,10 @@ namespace {
 
 bool IsHigh(unsigned char c) { return c >= 161; }
 bool IsLatin(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsWordChar(unsigned char c) { return IsLatin(c) || c == '\''; }
+// Letters, digits and ASCII marks: Latin text, kept whole and apart by its
+// own blanks.
+bool IsLatinText(unsigned char c) { return c > ' ' && c < 127; }
+bool IsAlnum(unsigned char c) { return IsLatin(c) || (c >= '0' && c <= '9'); }
 bool In(std::string_view set, unsigned char c) {
   return c != 0 && set.find(static_cast<char>(c)) != std::string_view::npos;
 }
@@ -33,6 +36,23 @@ bool IsClosing(std::string_view t, int p) {
 bool BeginsWithClosing(std::string_view t, int p) {
   while (At(t, p) == ' ') ++p;
   return IsClosing(t, p);
+}
+
+// True when a blank (or a line end) between the end of before and the start
+// of after separates Latin words: ASCII text on both sides, and on one side
+// a run holding a letter or digit or standing apart from Chinese text.
+// Marks wedged between Chinese characters, as in 中文, (中文, are not.
+bool LatinSeparator(std::string_view before, std::string_view after) {
+  if (before.empty() || after.empty()) return false;
+  if (!IsLatinText(before.back()) || !IsLatinText(after.front())) return false;
+  size_t i = before.size();
+  for (; i > 0 && IsLatinText(before[i - 1]); --i)
+    if (IsAlnum(before[i - 1])) return true;
+  if (i == 0 || !IsHigh(before[i - 1])) return true;
+  size_t j = 0;
+  for (; j < after.size() && IsLatinText(after[j]); ++j)
+    if (IsAlnum(after[j])) return true;
+  return j == after.size() || !IsHigh(after[j]);
 }
 
 }  // namespace
@@ -64,9 +84,14 @@ Bytes CleanLine(std::string_view line, bool firstLine, std::string_view lineType
       w.push_back(static_cast<char>(c));
     } else {
       unsigned char before = At(line, i - 1);
-      bool drop = i == 1 || before == ' ' || In(kAsciiClosingMarks, before) ||
-                  IsMark(kNoBeginMarks, PairAt(line, i - 2)) ||
-                  IsMark(kNoEndMarks, PairAt(line, i + 1));
+      int next = i + 1;
+      while (At(line, next) == ' ') ++next;
+      const bool latin =
+          next <= n && LatinSeparator(line.substr(0, i - 1), line.substr(next - 1));
+      bool drop = i == 1 || before == ' ' ||
+                  (!latin && (In(kAsciiClosingMarks, before) ||
+                              IsMark(kNoBeginMarks, PairAt(line, i - 2)) ||
+                              IsMark(kNoEndMarks, PairAt(line, i + 1))));
       if (!drop) w.push_back(' ');
     }
     ++i;
@@ -100,11 +125,11 @@ int FindBreak(std::string_view carry, int width) {
     } else if (BeginsWithClosing(carry, P + 1)) {
       backOff = true;
     } else {
-      // Break in front of the word that would be cut, looking back at
-      // most 20 bytes; a longer word is cut at I.
+      // Break in front of the word (or number, or run of marks) that would
+      // be cut, looking back at most 20 bytes; a longer one is cut at I.
       int p = I + 1;
       for (;;) {
-        if (!IsWordChar(At(carry, p))) {
+        if (!IsLatinText(At(carry, p))) {
           P = p < I ? p : I;
           break;
         }
@@ -152,7 +177,8 @@ Bytes JustifyLine(std::string_view line, int width) {
     unsigned char c = At(line, i);
     if (!IsHigh(c) || i == J) {
       w.push_back(static_cast<char>(c));
-      if (In(kAsciiClosingMarks, c) && i < J) {
+      // Never inside Latin text: 3.14159 and >> stay as they are.
+      if (In(kAsciiClosingMarks, c) && i < J && !IsLatinText(At(line, i + 1))) {
         w.push_back(' ');
         ++A;
       }
@@ -224,10 +250,11 @@ ReflowResult ReflowParagraph(std::span<const Bytes> block, int width,
     }
     result.consumed = k;
     // A blank line joins nothing; a Latin letter on either side of the
-    // join gets one blank between the lines.
+    // join, or Latin words on both sides, get one blank between the lines.
     if (!w.empty()) {
       bool latin = (k > 1 && IsLatin(static_cast<unsigned char>(w[0]))) ||
-                   (!carry.empty() && IsLatin(static_cast<unsigned char>(carry.back())));
+                   (!carry.empty() && IsLatin(static_cast<unsigned char>(carry.back()))) ||
+                   LatinSeparator(carry, w);
       if (latin && !carry.empty() && carry.back() != ' ') carry.push_back(' ');
       carry += w;
     }

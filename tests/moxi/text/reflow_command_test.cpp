@@ -118,6 +118,16 @@ TEST_F(ReflowCommand, ChineseAndEnglishParagraphWithTheLinesAroundIt) {
   EXPECT_EQ(RowBytes(8)[79], ' ');
 }
 
+TEST_F(ReflowCommand, LatinTextKeepsItsBlanksAndItsNumbersWhole) {
+  Start(Doc({"Hello, world. How are you?", "Pi is 3.14159 >> e.", "end"}));
+  MarkLines(1, 2);
+  Reflow("20");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Hello,  world.   How", "are  you?    Pi   is",
+                                               "3.14159 >> e.", "end"}));
+  Scan(kF2);
+  EXPECT_EQ(File(), Doc({"Hello,  world.   How", "are  you?    Pi   is", "3.14159 >> e.", "end"}));
+}
+
 TEST_F(ReflowCommand, StopsInFrontOfATableAndTheBlockShrinks) {
   const std::string lt = common::LoadLineType(3);
   const std::string rule = common::RoleChar(lt, common::kTopLeft) +
@@ -131,6 +141,23 @@ TEST_F(ReflowCommand, StopsInFrontOfATableAndTheBlockShrinks) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"abc def", rule, row, "ghi"}));
   EXPECT_EQ(E().blockFirst, 1);
   EXPECT_EQ(E().blockCount, 1);
+}
+
+TEST_F(ReflowCommand, ABlockStartingWithATableLineIsLeftAsItIs) {
+  const std::string lt = common::LoadLineType(3);
+  const std::string rule = common::RoleChar(lt, common::kTopLeft) +
+                           common::RoleChar(lt, common::kTopRight);
+  Start(Doc({"abc", rule, "def"}));
+  MarkLines(2, 2);
+  Goto(1, 2);
+  Reflow("");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"abc", rule, "def"}));
+  EXPECT_EQ(E().blockFirst, 2);
+  EXPECT_EQ(E().blockCount, 2);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+  EXPECT_EQ(Status().substr(0, 4), "doc.");
+  Scan(kF2);
+  EXPECT_EQ(File(), Doc({"abc", rule, "def"}));
 }
 
 TEST_F(ReflowCommand, BlankLinesGoAndTheIndentStays) {
@@ -152,8 +179,10 @@ TEST_F(ReflowCommand, RefusedWhenTheResultWouldNotFitTheLineTable) {
   moxi::test::Queue("2\r");
   ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::InputEnded);  // the notice waits
   EXPECT_EQ(common::scripted::BellCount(), bells + 1);
-  EXPECT_NE(RowBytes(moxi::StatusRow()).find(Gb("(排版后将超出1000行,未排版)")),
-            std::string::npos);
+  // The notice replaces the prompt, whose 改 stood on columns 34-35.
+  const std::string notice = Gb("(排版后将超出1000行,未排版)");
+  EXPECT_EQ(RowBytes(moxi::StatusRow()),
+            std::string(34, '*') + notice + std::string(79 - 34 - notice.size(), '*') + " ");
   EXPECT_EQ(E().lineCount, 990);
   EXPECT_EQ(Line(1), std::string(40, 'x'));
   EXPECT_EQ(Line(2), "line 2");
