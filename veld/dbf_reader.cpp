@@ -1,5 +1,7 @@
 #include "veld/dbf_reader.h"
 
+#include <filesystem>
+
 #include "common/files.h"
 #include "common/text.h"
 #include "veld/run.h"
@@ -13,7 +15,6 @@ namespace {
 constexpr int kBlock = 32;
 constexpr int kMaxFields = 128;
 constexpr long kMaxRecordLength = 30720;
-constexpr long kMaxRecords = 32767;
 
 unsigned Word(const std::string& b, int at) {
   return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
@@ -35,6 +36,29 @@ Bytes UpToZero(const std::string& b, int at, int n) {
                 Gb("The dBASE file cannot be used: ") + Gb(english));
 }
 
+// A file or other entry of that name that is not a regular file.
+bool IsOtherThanFile(const Bytes& name) {
+  std::error_code ec;
+  std::filesystem::file_status st = std::filesystem::status(common::ResolveName(name), ec);
+  return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
+}
+
+// The .cpg beside the data file, else the language driver, else GB2312.
+CodePage CodePageOf(const Bytes& baseName, unsigned char driver) {
+  Bytes cpg = baseName + ".cpg";
+  std::optional<long> length = common::FileLength(cpg);
+  if (length && *length > 0) {
+    Bytes content = *length <= 1024 ? common::ReadWholeFile(cpg) : Bytes();  // a name, not a document
+    if (std::optional<CodePage> cp = CodePageNamed(content)) return *cp;
+    Bytes shown;
+    for (char c : content.substr(0, content.find_first_of("\r\n")).substr(0, 30))
+      shown += (c >= ' ' && c <= '~') ? c : '?';
+    ShowMessage(Gb("代码页文件 ") + cpg + Gb(" 所写的代码页 \"") + shown + Gb("\" 不认识\nThe code page in ") + cpg +
+                Gb(" is not known; the header's language driver or GB2312 is used"));
+  }
+  return CodePageOfDriver(driver).value_or(CodePage::kGb2312);
+}
+
 }  // namespace
 
 void OpenDataFile(State& s, const Bytes& baseName) {
@@ -43,6 +67,8 @@ void OpenDataFile(State& s, const Bytes& baseName) {
     EndRun(1, Gb("参数表文件 VELD 中没有数据库文件名\nNo dBASE file name in VELD"));
   d.name = baseName + ".dbf";
   std::optional<long> length = common::FileLength(d.name);
+  if (!length && IsOtherThanFile(d.name))
+    EndRun(1, Gb("数据库文件 ") + d.name + Gb(" 不是文件 (是文件夹或设备)\nThe dBASE file name is not a file (a folder or a device)"));
   if (!length) EndRun(1, Gb("找不到数据库文件 ") + d.name + Gb("\ndBASE file not found"));
   if (*length == 0) {
     common::RemoveFile(d.name);
@@ -59,30 +85,63 @@ void OpenDataFile(State& s, const Bytes& baseName) {
   d.recordLength = Word(header, 10);
   if (d.recordLength > kMaxRecordLength) Unusable(d.name, "记录长度超过 30720", "record length above 30720");
 
+  d.codePage = CodePageOf(baseName, static_cast<unsigned char>(header[29]));
+  // Names and titles in another code page are converted before the length
+  // rule, so that a file reads as its GB2312 twin would.
+  int marked = 0;
+  auto inGb2312 = [&](const Bytes& text) {
+    Bytes out;
+    marked += !ToGb2312(d.codePage, text, &out);
+    return out;
+  };
+
   d.fields.clear();
   long sum = 0;
+  bool terminated = false;
   for (int i = 1; i <= kMaxFields; ++i) {
     std::string b = d.file->Read(static_cast<long>(kBlock) * i, kBlock);
-    if (!b.empty() && b[0] == 13) break;
+    if (!b.empty() && b[0] == 13) {
+      terminated = true;
+      break;
+    }
     if (b.size() < kBlock) Unusable(d.name, "字段说明不完整", "field descriptors cut short");
     FieldInfo f;
-    Bytes name = UpToZero(b, 0, 10);
-    Bytes longTitle = UpToZero(b, 20, 12);
+    Bytes name = inGb2312(UpToZero(b, 0, 10));
+    Bytes longTitle = inGb2312(UpToZero(b, 20, 12));
     f.title = longTitle.size() > 2 ? longTitle : name;
     f.type = b[11];
     f.length = static_cast<unsigned char>(b[16]);
     sum += f.length;
     d.fields.push_back(f);
   }
+  long descriptorsEnd = kBlock * (static_cast<long>(d.fields.size()) + 1);
+  // A 129th descriptor where the list should have ended: the header is
+  // longer than 128 descriptors and their terminator.
+  if (!terminated && d.headerLength > descriptorsEnd + 1) {
+    std::string next = d.file->Read(descriptorsEnd, 1);
+    if (!next.empty() && next[0] != 13)
+      Unusable(d.name, "字段超过 128 个", "more than 128 fields");
+  }
   if (sum + 1 != d.recordLength)
     Unusable(d.name, "字段长度与记录长度不符", "field lengths do not fill the record");
-  // The reader keeps record numbers in 16 bits.
-  if (count > static_cast<unsigned long>(kMaxRecords))
-    Unusable(d.name, "记录数超过 32767", "more than 32767 records");
-  d.recordCount = static_cast<long>(count);
+  // Records start after the descriptors and their terminator.
+  if (d.headerLength < descriptorsEnd + (terminated ? 1 : 0))
+    Unusable(d.name, "文件头长度 " + std::to_string(d.headerLength) + " 指向字段说明之内",
+             "header length " + std::to_string(d.headerLength) + " points inside the descriptors");
+  d.recordCount = static_cast<long>(count);  // 32 bits, unsigned
   long room = d.fileLength - d.headerLength;
   d.recordsPresent = room > 0 ? room / d.recordLength : 0;
   if (d.recordsPresent > d.recordCount) d.recordsPresent = d.recordCount;
+
+  if (d.codePage == CodePage::kGb2312) return;
+  Bytes cp(CodePageName(d.codePage));
+  ShowMessage(Gb("数据库文件 ") + d.name + Gb(" 的字符按 ") + cp + Gb(" 读, 印成 GB2312\nCharacters are read as ") + cp +
+              Gb(" and printed in GB2312"));
+  if (marked > 0) {
+    Bytes mark(kReplacementMark);
+    ShowMessage(Gb("字段名中有 ") + std::to_string(marked) + Gb(" 个含 GB2312 没有的字符, 已写作 ") + mark + "\n" +
+                std::to_string(marked) + Gb(" field names held characters GB2312 lacks; written as ") + mark);
+  }
 }
 
 bool ReadRecord(State& s, long r) {
@@ -91,10 +150,13 @@ bool ReadRecord(State& s, long r) {
   long offset = d.headerLength + (r - 1) * d.recordLength + 1;
   std::string bytes = d.file->Read(offset, d.recordLength - 1);
   if (static_cast<long>(bytes.size()) < d.recordLength - 1) return false;
+  std::string_view all = bytes;
   size_t at = 0;
   for (FieldInfo& f : d.fields) {
-    f.value.assign(bytes, at, f.length);
+    std::string_view raw = all.substr(at, f.length);
     at += f.length;
+    if (d.codePage == CodePage::kGb2312) f.value.assign(raw);
+    else if (!ToGb2312(d.codePage, raw, &f.value)) ++f.marked;
   }
   return true;
 }

@@ -47,11 +47,19 @@ int DigitCount(long n) {
   return d;
 }
 
-long Clamp16(double v) {
+namespace {
+
+long ClampTo(double v, double low, double high) {
   if (std::isnan(v)) return 0;
-  if (v > 32767) return 32767;
-  if (v < -32768) return -32768;
+  if (v > high) return static_cast<long>(high);
+  if (v < low) return static_cast<long>(low);
   return common::RoundToInt(v);
 }
+
+}  // namespace
+
+long Clamp16(double v) { return ClampTo(v, -32768, 32767); }
+
+long ClampRecordNumber(double v) { return ClampTo(v, -2147483648.0, 4294967295.0); }
 
 }  // namespace veld

@@ -21,5 +21,7 @@ Bytes Centre(const Bytes& x, int w);
 int DigitCount(long n);
 // Value of a number option, kept within 16 bits.
 long Clamp16(double v);
+// A record number option, kept within the 32-bit record counts of the format.
+long ClampRecordNumber(double v);
 
 }  // namespace veld

@@ -25,6 +25,7 @@ void ShowOptions(const Options& opt) {
   PrintLine(Gb("[起始页码       start CODE   /YM] =") + ScreenNumber(opt.firstPage));
   PrintLine(Gb("[打表日期       print DATE/Y/M/D] = ") + opt.year + Gb("年") + opt.month +
             Gb("月") + opt.day + Gb("日"));
+  if (opt.strict) PrintLine(Gb("[缺字时报错     STRICT        /X] =") + ScreenNumber(1));
 }
 
 }  // namespace veld

@@ -58,26 +58,30 @@ int PrintSection(State& s, std::string_view word, int first) {
   return 0;
 }
 
-void PrintReport(State& s, double last) {
+Layout CheckedLayout(State& s) {
   const Options& opt = s.opt;
   Layout L = AnalyseTemplate(s.templ, static_cast<int>(s.data.fields.size()));
-  const Bytes& name = s.opt.sample;
+  const Bytes& name = opt.sample;
+  bool usable = L.titleEnd != 0 && L.fieldRow.size() >= 4 && !L.columns.empty();
+  if (L.tooManyColumns)
+    EndRun(1, Gb("样本表格 ") + name + Gb(" 的记录行超过 128 栏\nThe field row has more than 128 columns"));
+  if (!usable)
+    EndRun(1, Gb("样本表格 ") + name + Gb(" 中没有带栏目标记的记录行 (&field)\nThe sample table has no field row with column marks"));
+  if (L.headEnd == 0)
+    EndRun(1, Gb("样本表格 ") + name + Gb(" 的表头之后没有其他行\nNothing follows the head section of the sample table"));
+  if (opt.pageLength - L.bottomCount <= L.headLines)
+    EndRun(1, Gb("每页打印行数 /PL 太小, 表头和表尾之间放不下记录\nThe page length /PL leaves no room for records"));
+  return L;
+}
+
+void PrintReport(State& s, double last) {
+  const Options& opt = s.opt;
+  Layout L = CheckedLayout(s);
   PageState& p = s.page;
   p = PageState{};
   p.pageNumber = opt.firstPage;
 
-  bool usable = L.titleEnd != 0 && L.fieldRow.size() >= 4 && !L.columns.empty();
-  if (L.tooManyColumns)
-    EndRun(1, Gb("样本表格 ") + name + Gb(" 的记录行超过 128 栏\nThe field row has more than 128 columns"));
-  if (usable && L.headEnd == 0)
-    EndRun(1, Gb("样本表格 ") + name + Gb(" 的表头之后没有其他行\nNothing follows the head section of the sample table"));
-  if (usable && opt.pageLength - L.bottomCount <= L.headLines)
-    EndRun(1, Gb("每页打印行数 /PL 太小, 表头和表尾之间放不下记录\nThe page length /PL leaves no room for records"));
-
   PrintSection(s, "TITLE", 1);
-  if (!usable)
-    EndRun(1, Gb("样本表格 ") + name + Gb(" 中没有带栏目标记的记录行 (&field)\nThe sample table has no field row with column marks"));
-
   p.current = opt.first - 1;
   p.recordState = 0;
   long room = opt.pageLength - L.bottomCount;

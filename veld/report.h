@@ -39,6 +39,10 @@ void PageBreak(State& s);
 // or 0 when the template ran out.
 int PrintSection(State& s, std::string_view word, int first);
 
+// The template's layout, checked: a template or page length that cannot
+// print a report ends the run here, before any output is opened.
+Layout CheckedLayout(State& s);
+
 // The whole report onto s.out, records opt.first .. last.
 void PrintReport(State& s, double last);
 

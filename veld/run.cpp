@@ -51,7 +51,26 @@ bool OutputIsOwnFile(const Bytes& output, const std::vector<Bytes>& own) {
   return false;
 }
 
+// Says how many printed values needed a replacement mark; whether any did.
+bool ReportMarkedValues(const State& s, const Layout& layout) {
+  const std::vector<FieldInfo>& fields = s.data.fields;
+  std::vector<bool> printed(fields.size() + 1, false);
+  for (const Column& c : layout.columns)
+    if (c.field >= 1 && c.field <= static_cast<int>(fields.size())) printed[c.field] = true;
+  long marked = 0;
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (printed[i + 1]) marked += fields[i].marked;
+  if (marked == 0) return false;
+  Bytes n = std::to_string(marked);
+  Bytes mark(kReplacementMark);
+  ShowMessage(Gb("有 ") + n + Gb(" 个字段值含 GB2312 没有的字符或无效字节, 已印作 ") + mark + "\n" + n +
+              Gb(" values held characters GB2312 lacks or bytes that are no character; printed as ") + mark);
+  return true;
+}
+
 }  // namespace
+
+void ShowMessage(const Bytes& message) { MessageLine(message); }
 
 void EndRun(int status, const Bytes& message) {
   if (!message.empty()) MessageLine(message);
@@ -87,11 +106,21 @@ void Run(State& s) {
     EndRun(0);
   }
 
+  // Every check is made before the output is opened: a refused run leaves
+  // an existing output file as it was.
+  Layout layout = CheckedLayout(s);
   ShowBanner(s);
   if (o.output.empty()) o.output = "PRN";
   s.out = OpenReportOutput(o.output);
-  PrintReport(s, truncated ? static_cast<double>(d.recordsPresent) : o.last);
+  try {
+    PrintReport(s, truncated ? static_cast<double>(d.recordsPresent) : o.last);
+  } catch (const common::ProgramExit& e) {  // a stop at the pause for paper
+    if (ReportMarkedValues(s, layout) && o.strict) throw common::ProgramExit{1};
+    throw;
+  }
+  bool marked = ReportMarkedValues(s, layout);
   if (truncated) EndRun(1, shortage);
+  if (marked && o.strict) EndRun(1);
 }
 
 void CloseFiles(State& s) {

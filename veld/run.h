@@ -10,6 +10,9 @@ namespace veld {
 // not empty and leaves through common::ProgramExit with the status.
 [[noreturn]] void EndRun(int status, const Bytes& message = Bytes());
 
+// A message (GB2312) on lines of its own; "\n" separates its lines.
+void ShowMessage(const Bytes& message);
+
 // Steps of the run in order (the report included); returns normally only
 // when the whole report was produced.
 void Run(State& s);

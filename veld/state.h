@@ -6,6 +6,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "veld/code_page.h"
 #include "veld/random_file.h"
 
 namespace veld {
@@ -17,20 +18,22 @@ struct Options {
   Bytes dataName;          // line 1 as read (before the first "/", if any)
   Bytes sample;            // /S=
   Bytes output = "PRN";    // /O=; an empty value is kept until the output opens
-  long first = 1;          // /B=
+  long first = 1;          // /B=, a record number (32 bits)
   double last = 0;         // /E=, as read; 0 means the last record
   long pageLength = 58;    // /PL=
   long leftMargin = 1;     // /LM=
   long pageGap = 1;        // /PM=: 1 pauses for paper on PRN
   long firstPage = 1;      // /YM=
   Bytes year, month, day;  // /Y= /M= /D=
+  bool strict = false;     // /X=1: replacement marks make the run fail
 };
 
 struct FieldInfo {
   Bytes title;     // long title of 3 bytes or more, else the field name
   char type = 'C';
   int length = 0;
-  Bytes value;     // text of the record last read, shortened as it is printed
+  Bytes value;     // text of the record last read, in GB2312, shortened as it is printed
+  long marked = 0;  // values read that needed a replacement mark
 };
 
 struct DataFile {
@@ -41,6 +44,7 @@ struct DataFile {
   long headerLength = 0;
   long recordLength = 0;
   long recordsPresent = 0;  // complete records the file really holds
+  CodePage codePage = CodePage::kGb2312;  // of the character fields
   std::vector<FieldInfo> fields;
 };
 

@@ -1,6 +1,8 @@
 // The dBASE reader: header checks, field table, record bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/files.h"
 #include "tests/harness/scratch.h"
 #include "tests/veld/support.h"
@@ -52,6 +54,14 @@ TEST_F(VeldDbfReaderTest, ChecksThatEndTheRun) {
   std::string longRecord = good;
   longRecord[10] = static_cast<char>(0x01);
   longRecord[11] = static_cast<char>(0x78);  // 30721
+  auto withHeaderLength = [&](int hl) {
+    std::string b = good;
+    b[8] = static_cast<char>(hl & 0xFF);
+    b[9] = static_cast<char>(hl >> 8);
+    return b;
+  };
+  std::vector<DbfField> many;
+  for (int i = 0; i < 129; ++i) many.push_back({"F" + std::to_string(i), 'C', 1, ""});
   struct Case {
     const char* name;
     std::string bytes;
@@ -61,8 +71,11 @@ TEST_F(VeldDbfReaderTest, ChecksThatEndTheRun) {
        MakeDbf({{"A", 'C', 1, ""}}, {}, {.endMark = false}), "太短"},
       {"descriptors add up to RL - 2", shortRecord, "字段长度与记录长度不符"},
       {"record length above 30720", longRecord, "30720"},
-      {"32768 records", MakeDbf(SalesFields(), SalesRecords(), {.headerCount = 32768}), "32767"},
       {"descriptor list cut short", good.substr(0, 80), "字段说明不完整"},
+      {"header length 0", withHeaderLength(0), "header length 0 points inside the descriptors"},
+      {"header length 10", withHeaderLength(10), "文件头长度 10 指向字段说明之内"},
+      {"header length on the terminator", withHeaderLength(128), "header length 128 points inside"},
+      {"129 fields", MakeDbf(many, {}), "more than 128 fields"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +90,11 @@ TEST_F(VeldDbfReaderTest, ChecksThatEndTheRun) {
 TEST_F(VeldDbfReaderTest, MissingFileIsNotCreatedAndEmptyFileIsRemoved) {
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, "none"); }), 1);
   EXPECT_FALSE(common::FileExists("none.dbf"));
+  EXPECT_NE(ScreenText().find("dBASE file not found"), std::string::npos);
+  std::filesystem::create_directory("folder.dbf");
+  EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, "folder"); }), 1);
+  EXPECT_NE(ScreenText().find("数据库文件 folder.dbf 不是文件"), std::string::npos) << ScreenText();
+  EXPECT_TRUE(std::filesystem::is_directory("folder.dbf"));
   EXPECT_EQ(Open(""), 1);
   EXPECT_FALSE(common::FileExists("data.dbf"));
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, ""); }), 1);
@@ -123,6 +141,22 @@ TEST_F(VeldDbfReaderTest, HundredTwentyEightDescriptorsWithoutTerminator) {
   EXPECT_EQ(s.data.fields.size(), 128u);
   ASSERT_TRUE(veld::ReadRecord(s, 1));
   EXPECT_EQ(s.data.fields[127].value, std::string(1, 'a' + 127 % 26));
+}
+
+TEST_F(VeldDbfReaderTest, RecordCountsUseAllThirtyTwoBits) {
+  std::vector<DbfRecord> records;
+  for (int i = 1; i <= 70000; ++i) records.push_back({{std::to_string(i)}});
+  ASSERT_EQ(Open(MakeDbf({{"N", 'C', 5, ""}}, records)), -1);
+  EXPECT_EQ(s.data.recordCount, 70000);
+  EXPECT_EQ(s.data.recordsPresent, 70000);
+  ASSERT_TRUE(veld::ReadRecord(s, 65537));
+  EXPECT_EQ(s.data.fields[0].value, "65537");
+  ASSERT_TRUE(veld::ReadRecord(s, 70000));
+  EXPECT_EQ(s.data.fields[0].value, "70000");
+  // The largest count the header holds.
+  ASSERT_EQ(Open(MakeDbf(SalesFields(), SalesRecords(), {.headerCount = 4294967295L})), -1);
+  EXPECT_EQ(s.data.recordCount, 4294967295L);
+  EXPECT_EQ(s.data.recordsPresent, 2);
 }
 
 TEST_F(VeldDbfReaderTest, TruncatedFileHoldsOnlyItsCompleteRecords) {

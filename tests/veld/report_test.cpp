@@ -174,7 +174,7 @@ TEST_F(VeldReportTest, PageLengthWithoutRoomForARecordEndsBeforePrinting) {
   EXPECT_NE(ScreenText().find("/PL"), std::string::npos);
 }
 
-TEST_F(VeldReportTest, TemplateWithoutUsableFieldRowEndsAfterTheTitle) {
+TEST_F(VeldReportTest, TemplateWithoutUsableFieldRowEndsBeforePrinting) {
   struct Case {
     const char* name;
     std::string templ;
@@ -187,7 +187,8 @@ TEST_F(VeldReportTest, TemplateWithoutUsableFieldRowEndsAfterTheTitle) {
     SCOPED_TRACE(c.name);
     std::string out = Report(c.templ, SalesRecords());
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(out, "T\r\n");
+    EXPECT_EQ(out, "");
+    EXPECT_NE(ScreenText().find("no field row with column marks"), std::string::npos);
   }
 }
 

@@ -159,6 +159,67 @@ TEST_F(VeldRunTest, OutputOverTheRunsOwnFilesIsRefused) {
   }
 }
 
+TEST_F(VeldRunTest, RefusedTemplateOrPageLengthLeavesTheOutputFileAlone) {
+  struct Case {
+    const char* name;
+    std::string templ;
+    std::string options;
+    const char* screen;
+  } cases[] = {
+      {"no room for records", SalesSampleTable(), "/PL=5", "The page length /PL leaves no room"},
+      {"no field row", CrLfLines({"T&title", "┎──┒&head", "x&bottom"}), "", "no field row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSalesDbf();
+    WriteFile("SALES.TAB", c.templ);
+    WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT" + c.options + "\r\n");
+    WriteFile("OUT.TXT", "last month's report\r\n");
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+    EXPECT_EQ(ReadFile("OUT.TXT"), "last month's report\r\n");
+  }
+}
+
+TEST_F(VeldRunTest, ValuesGb2312LacksArePrintedMarkedCountedAndFailOnlyWhenStrict) {
+  // Three records in UTF-8; two hold 镕, which GB2312 lacks.
+  std::vector<DbfRecord> records = {{{"\xE7\x8E\x8B\xE9\x95\x95", "1", "C"}},
+                                    {{"\xE5\xBC\xA0\xE4\xB8\x89", "2", "\xE9\x95\x95"}},
+                                    {{"\xE9\x95\x95", "3", "C"}}};
+  WriteFile("sales.dbf", MakeDbf(SalesFields(), records));
+  WriteFile("sales.cpg", "UTF-8");
+  WriteFile("SALES.TAB", SalesSampleTable());
+  for (const char* strict : {"", "/X=1"}) {
+    SCOPED_TRACE(strict);
+    WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT" + std::string(strict) + "\r\n");
+    EXPECT_EQ(Run(), *strict ? 1 : 0);
+    std::string out = ReadFile("OUT.TXT");
+    EXPECT_NE(out.find(G("┃ 1  ┃王□    ┃       1┃C       ┃")), std::string::npos) << common::Utf8(out);
+    EXPECT_NE(out.find(G("┃ 2  ┃张三    ┃       2┃□      ┃")), std::string::npos);
+    EXPECT_NE(out.find(G("┃ 3  ┃□      ┃       3┃C       ┃")), std::string::npos);
+    EXPECT_NE(out.find(G("完")), std::string::npos);
+    EXPECT_NE(screen.find("有 3 个字段值含 GB2312 没有的字符或无效字节, 已印作 □\n3 values held"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("STRICT") != std::string::npos, *strict != 0);
+  }
+  // A field that is not printed is not counted.
+  WriteFile("SALES.TAB", CrLfLines({"T&title", "┎──┒&head", "┃*2      ┃&field", "┖──┚&bottom", "E&end"}));
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT/X=1\r\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(screen.find("values held"), std::string::npos) << screen;
+}
+
+TEST_F(VeldRunTest, StartRecordBeyondSixteenBits) {
+  std::vector<DbfRecord> records;
+  for (int i = 1; i <= 40002; ++i) records.push_back({{"N" + std::to_string(i), std::to_string(i), "C"}});
+  WriteFile("sales.dbf", MakeDbf(SalesFields(), records));
+  WriteFile("SALES.TAB", CrLfLines({"T&title", "┎──┒&head", "┃*0      ┃*1      ┃&field", "┖──┚&bottom", "E&end"}));
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT/B=40000/E=40001\r\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(screen.find("[打印的起始记录 START record  /B] = 40000"), std::string::npos) << screen;
+  EXPECT_EQ(ReadFile("OUT.TXT"), CrLfLines({"T", "┎──┒", "┃ 40000  ┃N40000  ┃", "┃ 40001  ┃N40001  ┃", "┖──┚", "E"}));
+}
+
 TEST_F(VeldRunTest, DataFileChecksEndTheRunWithALine) {
   WriteFile("SALES.TAB", SalesSampleTable());
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");

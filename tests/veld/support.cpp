@@ -32,6 +32,7 @@ std::string MakeDbf(const std::vector<DbfField>& fields, const std::vector<DbfRe
   PutWord(b, 6, static_cast<unsigned>((count >> 16) & 0xFFFF));
   PutWord(b, 8, static_cast<unsigned>(headerLength));
   PutWord(b, 10, static_cast<unsigned>(recordLength + options.recordLengthDelta));
+  b[29] = static_cast<char>(options.languageDriver);
   for (const DbfField& f : fields) {
     std::string d(32, '\0');
     d.replace(0, std::min<size_t>(f.name.size(), 10), f.name.substr(0, 10));

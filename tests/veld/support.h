@@ -31,6 +31,7 @@ struct DbfOptions {
   bool terminator = true;
   bool endMark = true;
   long recordLengthDelta = 0;  // added to the record length in the header
+  unsigned char languageDriver = 0;  // header byte 29
 };
 
 // A dBASE III file: header, descriptors, 0Dh, records, 1Ah.
