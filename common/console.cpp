@@ -23,6 +23,7 @@ struct Console {
   bool printLastScreen = false;
   int interruptScan = 0;  // an extended key that interrupts every key wait
   bool breakEndsInput = false;
+  std::string errors;  // UTF-8 lines for standard error
 };
 
 Console& C() {
@@ -101,6 +102,7 @@ void InitConsole(ConsoleKind kind, bool requireTerminal, bool printLastScreenAtE
   c.printLastScreen = printLastScreenAtEnd;
   c.interruptScan = 0;
   c.breakEndsInput = false;
+  c.errors.clear();
   if (kind == ConsoleKind::Auto) {
     bool tty = isatty(0) && isatty(1);
     if (!tty && requireTerminal) {
@@ -125,8 +127,21 @@ void ShutdownConsole() {
   if (c.presenter) {
     std::unique_ptr<Presenter> p = std::move(c.presenter);
     p->Finish(c.model, c.printLastScreen);
+    if (!c.errors.empty() && c.kind != ConsoleKind::Scripted) {
+      std::fflush(stdout);
+      std::fputs(c.errors.c_str(), stderr);
+      std::fflush(stderr);
+    }
   }
 }
+
+void ReportError(std::string_view gb) {
+  std::string text = Utf8(gb);
+  if (text.empty() || text.back() != '\n') text += '\n';
+  C().errors += text;
+}
+
+std::string ReportedErrors() { return C().errors; }
 
 ConsoleKind CurrentConsoleKind() { return C().kind; }
 ScreenModel& Screen() { return C().model; }

@@ -52,8 +52,17 @@ void InitConsole(ConsoleKind kind = ConsoleKind::Auto,
 // (InputEnded at the next key wait) instead of the program ending at once,
 // so that unsaved work can still be kept.
 void KeepRunningOnHangup();
-// Restores the terminal (or flushes the stream). Safe to call twice.
+// Restores the terminal (or flushes the stream), then prints the error
+// messages reported during the run to standard error. Safe to call twice.
 void ShutdownConsole();
+// An error message (GB2312; "\n" separates its lines) for standard error.
+// It is not drawn on the screen: it is printed when the console shuts
+// down, below the last screen, so that a script finds it on stderr and
+// not mixed into what the program showed.
+void ReportError(std::string_view gb);
+// The error messages reported since InitConsole, in UTF-8, one per line
+// (for tests on the scripted console).
+std::string ReportedErrors();
 ConsoleKind CurrentConsoleKind();
 ScreenModel& Screen();
 

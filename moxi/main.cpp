@@ -2,7 +2,9 @@
 // through the console layer.
 #include <cstdio>
 #include <exception>
+#include <optional>
 
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/failures.h"
 #include "moxi/core/document.h"
@@ -11,7 +13,23 @@
 #include "moxi/core/startup.h"
 #include "moxi/core/state.h"
 
-int main() {
+namespace {
+
+const common::ProgramUsage kUsage = {
+    "moxi.exe", "[FILE]",
+    "Edits a Chinese (GB2312) document of ruled tables in the terminal.",
+    "Without FILE it asks for the file name at start; with FILE it opens that file at once.\n"
+    "Exit status: 0 when the editor is ended, 1 when the file cannot be opened, input ended\n"
+    "or there is no terminal, 2 for a wrong command line or an unexpected failure.\n",
+    1};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> operands = common::TakeArguments(argc, argv, kUsage);
+  std::optional<std::string> fileName;
+  if (!operands.empty()) fileName = common::NameFromCommandLine(operands[0]);
+
   common::InitConsole(common::ConsoleKind::Auto, /*requireTerminal=*/true, false);
   common::KeepRunningOnHangup();
   int status = 0;
@@ -19,7 +37,7 @@ int main() {
   try {
     moxi::ResetEditor();
     moxi::LoadEmbeddedBlocks();
-    moxi::StartUp();
+    moxi::StartUp(fileName);
     moxi::RunMainLoop();
   } catch (const common::ProgramExit& e) {
     status = e.status;
@@ -35,6 +53,8 @@ int main() {
     notice = std::string("moxi: ") + e.what();
   }
   common::ShutdownConsole();
-  if (!notice.empty()) std::printf("%s\n", notice.c_str());
+  // A failure is told on standard error; the stop notice of a normal end
+  // is ordinary output.
+  if (!notice.empty()) std::fprintf(status == 0 ? stdout : stderr, "%s\n", notice.c_str());
   return status;
 }

@@ -2,12 +2,27 @@
 // program files of the editor and the report printer.
 #include <cstdio>
 
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/failures.h"
 #include "moxiset/setup_run.h"
 #include "moxiset/state.h"
 
-int main() {
+namespace {
+
+const common::ProgramUsage kUsage = {
+    "moxiset.exe", "",
+    "Chooses or defines a printer and writes its codes into moxi.exe and veld.exe.",
+    "The printer definitions are kept in MOXISET.PRN; all three files are in the current\n"
+    "directory.\n"
+    "Exit status: 0 when the set-up is done, 1 when input ends or a file fails (nothing is\n"
+    "saved), 2 for a wrong command line.\n",
+    0};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  common::TakeArguments(argc, argv, kUsage);
   common::InitConsole(common::ConsoleKind::Auto, false, /*printLastScreenAtEnd=*/true);
   common::SetBreakKeyEndsInput(true);
   moxiset::SetupState state;

@@ -1,9 +1,24 @@
 // veld: prints the records of a dBASE file through a sample table.
+#include "common/command_line.h"
 #include "common/console.h"
 #include "veld/run.h"
 #include "veld/state.h"
 
-int main() {
+namespace {
+
+const common::ProgramUsage kUsage = {
+    "veld.exe", "",
+    "Prints the records of a dBASE file as a ruled report through a sample table.",
+    "Its options are kept in the parameter file VELD in the current directory; when it\n"
+    "is missing, the options are asked for and the file is written.\n"
+    "Exit status: 0 when the report is done or declined, 1 when a check fails, a file or\n"
+    "device fails or input ends, 2 for a wrong command line.\n",
+    0};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  common::TakeArguments(argc, argv, kUsage);
   common::InitConsole(common::ConsoleKind::Auto, false, /*printLastScreenAtEnd=*/true);
   common::SetBreakKeyEndsInput(true);
   int status;

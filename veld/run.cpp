@@ -73,7 +73,13 @@ bool ReportMarkedValues(const State& s, const Layout& layout) {
 void ShowMessage(const Bytes& message) { MessageLine(message); }
 
 void EndRun(int status, const Bytes& message) {
-  if (!message.empty()) MessageLine(message);
+  // The reason of a failed run is an error message, for standard error.
+  if (!message.empty()) {
+    if (status != 0)
+      common::ReportError(message);
+    else
+      MessageLine(message);
+  }
   throw common::ProgramExit{status};
 }
 
@@ -145,14 +151,14 @@ int RunProgram(State& s) {
       CloseFiles(s);
     } catch (const common::FileError&) {
     }
-    MessageLine(Gb("输入已结束, 程序终止  Input ended"));
+    common::ReportError(Gb("输入已结束, 程序终止  Input ended"));
     status = 1;
   } catch (const common::FileError& e) {
     try {
       CloseFiles(s);
     } catch (const common::FileError&) {
     }
-    MessageLine(Gb("文件或设备出错  File or device failure:\n") + e.what());
+    common::ReportError(Gb("文件或设备出错  File or device failure:\n") + e.what());
     status = 1;
   }
   return status;

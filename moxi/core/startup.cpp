@@ -74,14 +74,15 @@ void DrawStartScreen() {
   PrintAt(9, 15, E().promptName + "( " + E().promptNameEnglish + " )" + "? ");
 }
 
-void StartUp() {
+void StartUp(const std::optional<std::string>& fileName) {
   Editor& e = E();
   common::KeyboardFlags() &= 0xDF;  // Num Lock off
   TakeSettings();
   ApplyVideoMode();
-  DrawStartScreen();
+  // A name given on the command line opens that file at once.
+  if (!fileName) DrawStartScreen();
   for (int k = 1; k <= kTabStopCount; ++k) e.tabStops[k - 1] = 12 * k - 11;
-  e.fileName = common::InputLine(255);
+  e.fileName = fileName ? *fileName : common::InputLine(255);
   try {
     LoadDocument();
   } catch (const CannotOpen& c) {

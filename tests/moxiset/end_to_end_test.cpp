@@ -125,7 +125,8 @@ TEST(EndToEnd, InputEndingEarlyChangesNothingAndFails) {
   const std::string moxi = ReadFile("moxi.exe"), veld = ReadFile("veld.exe");
   RunResult r = RunMoxiset(dir, "\nEPSON\nB27\n");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE((r.out + r.err).find("input ended"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.err.find("input ended"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("input ended"), std::string::npos) << r.out;
   EXPECT_EQ(ReadFile("MOXISET.PRN"), "");
   EXPECT_TRUE(ReadFile("moxi.exe") == moxi);
   EXPECT_TRUE(ReadFile("veld.exe") == veld);

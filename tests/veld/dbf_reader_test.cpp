@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "common/console.h"
 #include "common/files.h"
 #include "tests/harness/scratch.h"
 #include "tests/veld/support.h"
@@ -82,8 +83,9 @@ TEST_F(VeldDbfReaderTest, ChecksThatEndTheRun) {
     if (std::string(c.name).rfind("65", 0) == 0) {
       ASSERT_EQ(c.bytes.size(), 65u);
     }
+    s = NewState();
     EXPECT_EQ(Open(c.bytes), 1);
-    EXPECT_NE(ScreenText().find(c.screen), std::string::npos) << ScreenText();
+    EXPECT_NE(common::ReportedErrors().find(c.screen), std::string::npos) << common::ReportedErrors();
   }
 }
 

@@ -1,6 +1,7 @@
 // The parameter-table file: the twelve questions, reading it, the options screen.
 #include <gtest/gtest.h>
 
+#include "common/console.h"
 #include "common/files.h"
 #include "common/scripted.h"
 #include "tests/harness/scratch.h"
@@ -157,8 +158,9 @@ TEST(VeldParameterFile, FilesThatNameNoSampleTableEndTheRun) {
   for (const Case& c : cases) {
     NewState();
     EXPECT_EQ(ExitStatusOf([&] { Parse(c.lines); }), 1);
-    EXPECT_NE(ScreenText().find(c.screen), std::string::npos) << ScreenText();
-    EXPECT_NE(ScreenText().find("VELD"), std::string::npos);
+    const std::string errors = common::ReportedErrors();
+    EXPECT_NE(errors.find(c.screen), std::string::npos) << errors;
+    EXPECT_NE(errors.find("VELD"), std::string::npos);
   }
 }
 

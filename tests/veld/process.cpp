@@ -23,7 +23,7 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, ".stdin", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, ".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 2, ".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> vars;
   for (char** e = environ; *e; ++e) vars.push_back(*e);
   for (const std::string& v : env) vars.push_back(v);
@@ -57,6 +57,7 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
   }
   if (!r.timedOut && WIFEXITED(status)) r.status = WEXITSTATUS(status);
   r.out = testing_support::ReadFile(".stdout");
+  r.err = testing_support::ReadFile(".stderr");
   return r;
 }
 

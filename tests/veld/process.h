@@ -9,7 +9,8 @@ namespace veld_test {
 struct ProcessResult {
   int status = -1;     // exit status; -1 when it had to be killed
   bool timedOut = false;
-  std::string out;     // stdout and stderr
+  std::string out;     // standard output
+  std::string err;     // standard error
 };
 
 ProcessResult RunProcess(const std::string& program, const std::string& input,

@@ -94,7 +94,8 @@ TEST(VeldProgram, InputEndingAtAQuestionEndsTheRunWithoutHanging) {
     ProcessResult r = RunProcess(kProgram, c.input);
     ASSERT_FALSE(r.timedOut);
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find("Input ended"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Input ended"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Input ended"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
   }
 }

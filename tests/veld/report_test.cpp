@@ -171,7 +171,7 @@ TEST_F(VeldReportTest, PageLengthWithoutRoomForARecordEndsBeforePrinting) {
   std::string out = Report(SalesSampleTable(), SalesRecords());
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out, "");
-  EXPECT_NE(ScreenText().find("/PL"), std::string::npos);
+  EXPECT_NE(common::ReportedErrors().find("/PL"), std::string::npos);
 }
 
 TEST_F(VeldReportTest, TemplateWithoutUsableFieldRowEndsBeforePrinting) {

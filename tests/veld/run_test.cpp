@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "common/console.h"
 #include "common/files.h"
 #include "common/scripted.h"
 #include "tests/harness/scratch.h"
@@ -32,6 +33,7 @@ class VeldRunTest : public ::testing::Test {
     veld::State s;
     int status = veld::RunProgram(s);
     screen = ScreenText();
+    errors = common::ReportedErrors();
     return status;
   }
   // Record numbers printed in OUT.TXT.
@@ -46,6 +48,7 @@ class VeldRunTest : public ::testing::Test {
   }
   ScratchDir dir;
   std::string screen;
+  std::string errors;  // what goes to standard error
 };
 
 TEST_F(VeldRunTest, WithFilesInPlaceNothingIsAsked) {
@@ -100,7 +103,7 @@ TEST_F(VeldRunTest, TruncatedDataFilePrintsWhatIsThereAndSaysSo) {
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Printed(), (std::vector<int>{1, 2, 3}));
   EXPECT_NE(ReadFile("OUT.TXT").find(common::Gb("完")), std::string::npos);
-  EXPECT_NE(screen.find("的文件头记录数为 5 , 实有记录数为 3"), std::string::npos) << screen;
+  EXPECT_NE(errors.find("的文件头记录数为 5 , 实有记录数为 3"), std::string::npos) << errors;
   // A start beyond the records present prints nothing.
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT/B=4\r\n");
   common::RemoveFile("OUT.TXT");
@@ -115,7 +118,7 @@ TEST_F(VeldRunTest, TemplateOfMoreThanHundredLinesIsRefused) {
   WriteFile("SALES.TAB", templ);
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
   EXPECT_EQ(Run(), 1);
-  EXPECT_NE(screen.find("100"), std::string::npos);
+  EXPECT_NE(errors.find("100"), std::string::npos);
   EXPECT_FALSE(common::FileExists("OUT.TXT"));
 }
 
@@ -129,9 +132,11 @@ TEST_F(VeldRunTest, DecliningToPrintAfterGeneratingKeepsTheTable) {
 
 TEST_F(VeldRunTest, EndOfInputAtAQuestionEndsWithOneLine) {
   EXPECT_EQ(Run("sales\r"), 1);
-  EXPECT_NE(screen.find("样本表格文件名 SAMPLE TABLE file name  /S=?\n输入已结束, 程序终止  Input ended\n"),
-            std::string::npos)
-      << screen;
+  // The question stays the last thing on the screen; the notice is for
+  // standard error.
+  EXPECT_NE(screen.find("样本表格文件名 SAMPLE TABLE file name  /S=?\n\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Input ended"), std::string::npos) << screen;
+  EXPECT_EQ(errors, "输入已结束, 程序终止  Input ended\n");
   EXPECT_FALSE(common::FileExists("veld"));
 }
 
@@ -141,7 +146,7 @@ TEST_F(VeldRunTest, OutputThatCannotBeOpenedIsReported) {
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=NO/SUCH\r\n");  // "/" ends the name: O = NO
   std::filesystem::create_directory("NO");
   EXPECT_EQ(Run(), 1);
-  EXPECT_NE(screen.find("File or device failure"), std::string::npos) << screen;
+  EXPECT_NE(errors.find("File or device failure"), std::string::npos) << errors;
 }
 
 TEST_F(VeldRunTest, OutputOverTheRunsOwnFilesIsRefused) {
@@ -152,7 +157,7 @@ TEST_F(VeldRunTest, OutputOverTheRunsOwnFilesIsRefused) {
     std::string parameters = "sales\r\n/S=SALES.TAB/O=" + std::string(output) + "\r\n";
     WriteFile("veld", parameters);
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(screen.find("The output /O= would overwrite"), std::string::npos) << screen;
+    EXPECT_NE(errors.find("The output /O= would overwrite"), std::string::npos) << errors;
     EXPECT_EQ(ReadFile("sales.dbf"), MakeDbf(SalesFields(), SalesRecords()));
     EXPECT_EQ(ReadFile("sales.tab"), SalesSampleTable());
     EXPECT_EQ(ReadFile("veld"), parameters);
@@ -224,7 +229,8 @@ TEST_F(VeldRunTest, DataFileChecksEndTheRunWithALine) {
   WriteFile("SALES.TAB", SalesSampleTable());
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT\r\n");
   EXPECT_EQ(Run(), 1);
-  EXPECT_NE(screen.find("找不到数据库文件 sales.dbf"), std::string::npos);
+  EXPECT_NE(errors.find("找不到数据库文件 sales.dbf"), std::string::npos) << errors;
+  EXPECT_EQ(screen.find("找不到数据库文件"), std::string::npos) << screen;
   EXPECT_FALSE(common::FileExists("sales.dbf"));
 }
 
