@@ -92,10 +92,11 @@ TEST_F(VeldDbfReaderTest, ChecksThatEndTheRun) {
 TEST_F(VeldDbfReaderTest, MissingFileIsNotCreatedAndEmptyFileIsRemoved) {
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, "none"); }), 1);
   EXPECT_FALSE(common::FileExists("none.dbf"));
-  EXPECT_NE(ScreenText().find("dBASE file not found"), std::string::npos);
+  EXPECT_NE(common::ReportedErrors().find("dBASE file not found"), std::string::npos);
   std::filesystem::create_directory("folder.dbf");
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, "folder"); }), 1);
-  EXPECT_NE(ScreenText().find("数据库文件 folder.dbf 不是文件"), std::string::npos) << ScreenText();
+  EXPECT_NE(common::ReportedErrors().find("数据库文件 folder.dbf 不是文件"), std::string::npos)
+      << common::ReportedErrors();
   EXPECT_TRUE(std::filesystem::is_directory("folder.dbf"));
   EXPECT_EQ(Open(""), 1);
   EXPECT_FALSE(common::FileExists("data.dbf"));

@@ -188,7 +188,7 @@ TEST_F(VeldReportTest, TemplateWithoutUsableFieldRowEndsBeforePrinting) {
     std::string out = Report(c.templ, SalesRecords());
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "");
-    EXPECT_NE(ScreenText().find("no field row with column marks"), std::string::npos);
+    EXPECT_NE(common::ReportedErrors().find("no field row with column marks"), std::string::npos);
   }
 }
 

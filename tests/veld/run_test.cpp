@@ -181,7 +181,7 @@ TEST_F(VeldRunTest, RefusedTemplateOrPageLengthLeavesTheOutputFileAlone) {
     WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT" + c.options + "\r\n");
     WriteFile("OUT.TXT", "last month's report\r\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+    EXPECT_NE(errors.find(c.screen), std::string::npos) << errors;
     EXPECT_EQ(ReadFile("OUT.TXT"), "last month's report\r\n");
   }
 }
