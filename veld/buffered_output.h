@@ -28,11 +28,15 @@ class BufferedOutput : public common::OutputStream {
 
  private:
   static constexpr size_t kChunk = 1 << 16;
+  // The buffer keeps its size for the next chunk; bytes a failed write
+  // leaves in it are dropped with it.
   void Flush() {
     if (buffer_.empty()) return;
-    std::string bytes;
-    bytes.swap(buffer_);
-    out_->Write(bytes);
+    struct Emptied {
+      std::string& b;
+      ~Emptied() { b.clear(); }
+    } emptied{buffer_};
+    out_->Write(buffer_);
   }
   std::unique_ptr<common::OutputStream> out_;
   std::string buffer_;

@@ -148,9 +148,8 @@ bool ReadRecord(State& s, long r) {
   DataFile& d = s.data;
   if (r < 1 || r > d.recordsPresent) return false;
   long offset = d.headerLength + (r - 1) * d.recordLength + 1;
-  std::string bytes = d.file->Read(offset, d.recordLength - 1);
-  if (static_cast<long>(bytes.size()) < d.recordLength - 1) return false;
-  std::string_view all = bytes;
+  std::string_view all = d.file->View(offset, d.recordLength - 1);
+  if (static_cast<long>(all.size()) < d.recordLength - 1) return false;
   size_t at = 0;
   for (FieldInfo& f : d.fields) {
     std::string_view raw = all.substr(at, f.length);

@@ -21,8 +21,8 @@ RandomFile::~RandomFile() {
   if (file_) std::fclose(file_);
 }
 
-std::string RandomFile::Read(long offset, long n) {
-  if (offset < 0 || offset >= length_ || n <= 0) return std::string();
+std::string_view RandomFile::View(long offset, long n) {
+  if (offset < 0 || offset >= length_ || n <= 0) return std::string_view();
   if (n > length_ - offset) n = length_ - offset;
   long windowEnd = windowStart_ + static_cast<long>(window_.size());
   if (offset < windowStart_ || offset + n > windowEnd) {
@@ -39,7 +39,7 @@ std::string RandomFile::Read(long offset, long n) {
     window_.resize(got);
     if (static_cast<long>(got) < n) n = static_cast<long>(got);
   }
-  return window_.substr(static_cast<size_t>(offset - windowStart_), static_cast<size_t>(n));
+  return std::string_view(window_).substr(static_cast<size_t>(offset - windowStart_), static_cast<size_t>(n));
 }
 
 }  // namespace veld

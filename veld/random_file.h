@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace veld {
 
@@ -16,7 +17,9 @@ class RandomFile {
 
   long Length() const { return length_; }
   // Up to n bytes from offset; fewer at the end of the file.
-  std::string Read(long offset, long n);
+  std::string Read(long offset, long n) { return std::string(View(offset, n)); }
+  // The same bytes without a copy, valid until the next read.
+  std::string_view View(long offset, long n);
 
  private:
   std::string path_;

@@ -85,6 +85,7 @@ void PrintReport(State& s, double last) {
   p.current = opt.first - 1;
   p.recordState = 0;
   long room = opt.pageLength - L.bottomCount;
+  Bytes line;  // one buffer for every record line
   for (;;) {
     p.firstRecord = true;
     PrintSection(s, "HEAD", L.titleEnd);
@@ -103,7 +104,8 @@ void PrintReport(State& s, double last) {
         WriteLine(s, *L.interLine);
       }
       bool allFitted = true;
-      Bytes line = RecordLine(s, L, &allFitted);
+      line.clear();
+      AppendRecordLine(s, L, &allFitted, &line);
       line += "\r\n";
       s.out->Write(line);
       ++p.lineCount;

@@ -26,9 +26,9 @@ Layout AnalyseTemplate(const std::vector<TemplateLine>& templ, int fieldCount);
 // field count (more than 128 columns sets *tooMany).
 std::vector<Column> FindColumns(const Bytes& fieldRow, int fieldCount, bool* tooMany = nullptr);
 
-// One record line; consumes the printed parts of the field values and
-// tells whether every value fitted.
-Bytes RecordLine(State& s, const Layout& layout, bool* allFitted);
+// One record line appended to *line; consumes the printed parts of the
+// field values and tells whether every value fitted.
+void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* line);
 // Page-number and date marks replaced in place, the length kept.
 Bytes ReplaceMarks(const Bytes& drawn, long pageNumber, const Options& opt);
 

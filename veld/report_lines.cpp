@@ -1,3 +1,5 @@
+#include <charconv>
+
 #include "common/blocks.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -44,13 +46,13 @@ Bytes ReplaceMarks(const Bytes& drawn, long pageNumber, const Options& opt) {
   return line;
 }
 
-Bytes RecordLine(State& s, const Layout& layout, bool* allFitted) {
+void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* out) {
   std::string_view fr = layout.fieldRow;
   bool firstLine = s.page.recordState == 1;
   int nf = static_cast<int>(s.data.fields.size());
   *allFitted = true;
-  Bytes line = Margin(s.opt);
-  line.reserve(line.size() + fr.size() + 8);
+  Bytes& line = *out;
+  if (s.opt.leftMargin > 1) line.append(static_cast<size_t>(s.opt.leftMargin - 1), ' ');
   size_t from = 0;  // 0-based: the byte after the previous cell
   for (const Column& c : layout.columns) {
     size_t pos = static_cast<size_t>(c.pos - 1), width = static_cast<size_t>(c.width);
@@ -58,8 +60,14 @@ Bytes RecordLine(State& s, const Layout& layout, bool* allFitted) {
     size_t start = line.size();
     if (c.field == 0 && firstLine) {
       // A number cut to the cell would be another record's number.
-      Bytes number = std::to_string(s.page.current);
-      line += number.size() <= width ? Centre(number, c.width) : Bytes(width, '*');
+      char digits[24];
+      size_t len = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, s.page.current).ptr - digits);
+      if (len <= width) {
+        line.append((width - len) / 2, ' ');
+        line.append(digits, len);
+      } else {
+        line.append(width, '*');
+      }
     } else if (c.field > 0 && c.field <= nf) {
       Bytes& value = s.data.fields[c.field - 1].value;
       if (firstLine) value.erase(value.find_last_not_of(' ') + 1);
@@ -80,7 +88,6 @@ Bytes RecordLine(State& s, const Layout& layout, bool* allFitted) {
     from = pos + width;
   }
   if (from < fr.size()) line.append(fr.substr(from));
-  return line;
 }
 
 void WriteLine(State& s, const Bytes& text) {

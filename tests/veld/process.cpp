@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "tests/harness/scratch.h"
@@ -14,6 +17,20 @@
 extern char** environ;
 
 namespace veld_test {
+
+namespace {
+
+// The program's own high-water mark of resident memory (the rusage of a
+// child started by vfork would count the test's memory too).
+long PeakRssKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+}  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::string& input,
                          const std::vector<std::string>& env,
@@ -45,6 +62,7 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
   for (;;) {
+    r.maxRssKb = std::max(r.maxRssKb, PeakRssKb(pid));
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
@@ -53,7 +71,7 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
       r.timedOut = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (!r.timedOut && WIFEXITED(status)) r.status = WEXITSTATUS(status);
   r.out = testing_support::ReadFile(".stdout");

@@ -11,6 +11,7 @@ struct ProcessResult {
   bool timedOut = false;
   std::string out;     // standard output
   std::string err;     // standard error
+  long maxRssKb = 0;   // peak resident memory of the program, sampled while it runs
 };
 
 ProcessResult RunProcess(const std::string& program, const std::string& input,

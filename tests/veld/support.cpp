@@ -1,5 +1,8 @@
 #include "tests/veld/support.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include "common/console.h"
 #include "common/failures.h"
 #include "common/scripted.h"
@@ -54,6 +57,38 @@ std::string MakeDbf(const std::vector<DbfField>& fields, const std::vector<DbfRe
   }
   if (options.endMark) b += '\x1a';
   return b;
+}
+
+void WriteNumberedDbf(const std::string& path, long n) {
+  std::vector<DbfField> fields = {{"NAME", 'C', 12, ""}, {"CITY", 'C', 8, ""}, {"AMOUNT", 'N', 10, ""},
+                                  {"DAY", 'D', 8, ""}, {"NOTE", 'C', 20, ""}};
+  std::string header = MakeDbf(fields, {}, {.endMark = false});
+  header[4] = static_cast<char>(n & 0xFF);
+  header[5] = static_cast<char>((n >> 8) & 0xFF);
+  header[6] = static_cast<char>((n >> 16) & 0xFF);
+  header[7] = static_cast<char>((n >> 24) & 0xFF);
+  std::ofstream out(path, std::ios::binary);
+  out << header;
+  const std::string name = G("张三"), city = G("北京") + "    ";
+  std::string chunk;
+  char buf[128];
+  for (long i = 1; i <= n; ++i) {
+    std::snprintf(buf, sizeof buf, " %s%-8ld%s%7ld.50%s%-20s", name.c_str(), i, city.c_str(), i % 10000000,
+                  "19890224", ("NOTE " + std::to_string(i * 7)).c_str());
+    chunk += buf;
+    if (chunk.size() > (1 << 20)) {
+      out << chunk;
+      chunk.clear();
+    }
+  }
+  out << chunk << '\x1a';
+}
+
+std::string NumberedTemplate() {
+  return CrLfLines({"NUMBERED&title", "┎────┰──────┰────┰─────┰────┰──────────┒&head",
+                    "┠────╂──────╂────╂─────╂────╂──────────┨&head",
+                    "┃*0      ┃*1          ┃*2      ┃*3        ┃*4      ┃*5                  ┃&field",
+                    "┖────┸──────┸────┸─────┸────┸──────────┚&bottom", " *#   *^&bottom", "END&end"});
 }
 
 std::vector<DbfField> SalesFields() {

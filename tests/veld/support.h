@@ -43,6 +43,12 @@ std::vector<DbfField> SalesFields();
 std::vector<DbfRecord> SalesRecords();
 void WriteSalesDbf(const std::string& path = "sales.dbf");
 
+// A data file of n records written straight to disk: NAME C 12 ("张三" and
+// the record number), CITY C 8, AMOUNT N 10, DAY D 8, NOTE C 20.
+void WriteNumberedDbf(const std::string& path, long n);
+// A sample table for it: record number (8 bytes wide) and the five fields.
+std::string NumberedTemplate();
+
 // The generated example sample table, as the file holds it.
 std::string SalesSampleTable();
 // The report of the sales example to a file (PL 58, LM 1, YM 1, 1989-02-24).
