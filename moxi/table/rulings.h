@@ -1,11 +1,6 @@
-// Finding the ruling characters of a table in a line.
-//
-// A ruling is one of the eleven double-byte characters of the current line
-// type (E().lineType, roles 1-11 as in common/linetypes.h). Rulings of any
-// other line type are plain text to every table and text tool. Characters
-// are always compared whole: a byte pair matches a set only when it equals
-// one of the set's two-byte characters (offsets 0, 2, 4, ... of the set),
-// never a pair that straddles two of them.
+// The ruling search of common/rulings.h bound to the editor's current line
+// type (E().lineType). Rulings of any other line type are plain text to
+// every table and text tool.
 //
 // Typical calls:
 //   FindRuleChar(rest, CurrentLineType(), Direction::kForward)
@@ -18,23 +13,14 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/rulings.h"
 #include "common/text.h"
 
 namespace moxi {
 
-enum class Direction { kForward, kBackward };
-
-// Scans text for a double-byte character that belongs to set (a string of
-// two-byte characters). The text must begin at a character boundary.
-//   kForward:  the 1-based position of the first byte of the first such
-//              character; text.size() + 1 when there is none.
-//   kBackward: the 1-based position of the SECOND byte of the last such
-//              character; 0 when there is none.
-// Bytes below 161 are skipped one at a time, other characters two at a time.
-int FindRuleChar(std::string_view text, std::string_view set, Direction direction);
-
-// True when a, b is one of the two-byte characters of set.
-bool InRuleSet(std::string_view set, unsigned char a, unsigned char b);
+using common::Direction;
+using common::FindRuleChar;
+using common::InRuleSet;
 
 // The 22 bytes of the current line type.
 const common::Bytes& CurrentLineType();

@@ -1,0 +1,220 @@
+#include "moxitab/cell_grid.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/linetypes.h"
+#include "common/rulings.h"
+#include "moxitab/cell_text.h"
+
+namespace moxitab {
+
+namespace {
+
+bool HasVerticalStroke(int role) {
+  const common::Arms a = common::ArmsOf(role);
+  return a.up || a.down;
+}
+
+// One line of the block as the grid needs it.
+struct ScannedLine {
+  std::vector<common::Ruling> rulings;
+  Bytes blanked;             // the line with its rulings replaced by blanks
+  std::vector<bool> starts;  // byte i (0-based) begins a character
+};
+
+ScannedLine Scan(const Bytes& line, std::string_view lineType) {
+  ScannedLine s;
+  s.rulings = common::RulingsOf(line, lineType);
+  s.blanked = line;
+  for (const common::Ruling& r : s.rulings) s.blanked.replace(r.pos - 1, 2, "  ");
+  s.starts.assign(line.size(), false);
+  for (size_t i = 0; i < line.size(); ++i) {
+    s.starts[i] = true;
+    if (common::IsHighByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ++i;
+  }
+  return s;
+}
+
+// Column boundaries: where rulings with a vertical stroke stand. Positions
+// one byte apart (a line drawn a byte off) count as one boundary.
+class Boundaries {
+ public:
+  explicit Boundaries(const std::vector<ScannedLine>& lines) {
+    std::vector<int> all;
+    for (const ScannedLine& l : lines)
+      for (const common::Ruling& r : l.rulings)
+        if (HasVerticalStroke(r.role)) all.push_back(r.pos);
+    std::sort(all.begin(), all.end());
+    for (int p : all)
+      if (x_.empty() || p > x_.back() + 1) x_.push_back(p);
+  }
+  const std::vector<int>& positions() const { return x_; }
+  int columns() const { return static_cast<int>(x_.size()) - 1; }
+
+  // Boundary index of a vertical stroke at pos.
+  int BoundaryOf(int pos) const {
+    auto it = std::upper_bound(x_.begin(), x_.end(), pos);
+    return static_cast<int>(it - x_.begin()) - 1;  // x_[k] <= pos <= x_[k] + 1
+  }
+  // Column of a text byte: a column owns the bytes from just behind its
+  // left ruling up to and including the place of its right ruling, so a
+  // character standing where a ruling is missing belongs to the left.
+  int ColumnOf(int pos) const {
+    auto it = std::upper_bound(x_.begin(), x_.end(), pos - 2);
+    const int j = static_cast<int>(it - x_.begin()) - 1;
+    return j >= 0 && j < columns() ? j : -1;
+  }
+  // Bytes between the rulings of columns j..k.
+  int Width(int j, int k) const { return x_[k + 1] - x_[j] - 2; }
+
+ private:
+  std::vector<int> x_;
+};
+
+// Per line and column: holds a horizontal ruling there.
+std::vector<std::vector<bool>> HorizontalSegments(const std::vector<ScannedLine>& lines,
+                                                  const Boundaries& b) {
+  std::vector<std::vector<bool>> h(lines.size(), std::vector<bool>(b.columns(), false));
+  std::vector<int> strokes(b.columns()), text(b.columns());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::fill(strokes.begin(), strokes.end(), 0);
+    std::fill(text.begin(), text.end(), 0);
+    for (const common::Ruling& r : lines[i].rulings) {
+      if (r.role != common::kHorizontal) continue;
+      const int j = b.ColumnOf(r.pos);
+      if (j >= 0) ++strokes[j];
+    }
+    const Bytes& blanked = lines[i].blanked;
+    for (size_t p = 0; p < blanked.size(); ++p) {
+      if (blanked[p] == ' ') continue;
+      const int j = b.ColumnOf(static_cast<int>(p) + 1);
+      if (j >= 0) ++text[j];
+    }
+    for (int j = 0; j < b.columns(); ++j) h[i][j] = strokes[j] > 0 && text[j] == 0;
+  }
+  return h;
+}
+
+struct Band {
+  int first, last;  // block-relative lines
+};
+
+class UnionFind {
+ public:
+  explicit UnionFind(int n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0); }
+  int Find(int a) { return parent_[a] == a ? a : parent_[a] = Find(parent_[a]); }
+  void Join(int a, int b) { parent_[Find(a)] = Find(b); }
+
+ private:
+  std::vector<int> parent_;
+};
+
+// The bytes of one line in columns j..k, starting at a character boundary.
+Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
+  int from = b.positions()[j] + 2, to = b.positions()[k + 1] + 1;  // 1-based, inclusive
+  const int size = static_cast<int>(line.blanked.size());
+  while (from <= size && from <= to && !line.starts[from - 1]) ++from;
+  if (from > size || from > to) return Bytes();
+  if (to >= size) to = size;
+  else if (!line.starts[to]) ++to;  // a character that begins at to stays whole
+  return line.blanked.substr(from - 1, to - from + 1);
+}
+
+}  // namespace
+
+std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int last,
+                                  std::string_view lineType) {
+  std::vector<ScannedLine> lines;
+  for (int i = first; i <= last; ++i) lines.push_back(Scan(doc[i], lineType));
+  const Boundaries b(lines);
+  const int cols = b.columns();
+  if (cols < 1) return std::nullopt;
+
+  const std::vector<std::vector<bool>> h = HorizontalSegments(lines, b);
+  std::vector<bool> ruling(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    ruling[i] = std::find(h[i].begin(), h[i].end(), true) != h[i].end();
+
+  std::vector<Band> bands;
+  int previousRuling = -1;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    if (!ruling[i]) continue;
+    if (previousRuling >= 0 && i > previousRuling + 1) bands.push_back({previousRuling + 1, i - 1});
+    previousRuling = i;
+  }
+  const int rows = static_cast<int>(bands.size());
+  if (rows == 0) return std::nullopt;
+
+  // Which boundaries each row draws, and which columns each pair of rows
+  // has a horizontal ruling between.
+  std::vector<std::vector<bool>> vertical(rows, std::vector<bool>(cols + 1, false));
+  for (int a = 0; a < rows; ++a)
+    for (int i = bands[a].first; i <= bands[a].last; ++i)
+      for (const common::Ruling& r : lines[i].rulings)
+        if (HasVerticalStroke(r.role)) vertical[a][b.BoundaryOf(r.pos)] = true;
+  auto ruledBelow = [&](int a, int j) {
+    for (int i = bands[a].last + 1; i < bands[a + 1].first; ++i)
+      if (h[i][j]) return true;
+    return false;
+  };
+
+  auto unit = [cols](int a, int j) { return a * cols + j; };
+  UnionFind across(rows * cols), all(rows * cols);
+  for (int a = 0; a < rows; ++a)
+    for (int j = 0; j < cols; ++j) {
+      if (j + 1 < cols && !vertical[a][j + 1]) {
+        across.Join(unit(a, j), unit(a, j + 1));
+        all.Join(unit(a, j), unit(a, j + 1));
+      }
+      if (a + 1 < rows && !ruledBelow(a, j)) all.Join(unit(a, j), unit(a + 1, j));
+    }
+
+  // A merged region that is no rectangle (rulings drawn half) is read row
+  // by row, each row's run of columns one cell.
+  struct Extent { int top = 1 << 30, left = 1 << 30, bottom = -1, right = -1, units = 0; };
+  std::vector<Extent> extent(rows * cols);
+  for (int a = 0; a < rows; ++a)
+    for (int j = 0; j < cols; ++j) {
+      Extent& e = extent[all.Find(unit(a, j))];
+      e.top = std::min(e.top, a), e.bottom = std::max(e.bottom, a);
+      e.left = std::min(e.left, j), e.right = std::max(e.right, j);
+      ++e.units;
+    }
+  auto rectangular = [&](const Extent& e) {
+    return e.units == (e.bottom - e.top + 1) * (e.right - e.left + 1);
+  };
+
+  Table table;
+  table.rows = rows;
+  table.cols = cols;
+  table.columnRulings = b.positions();
+  table.firstLine = first;
+  table.lastLine = last;
+  std::vector<bool> placed(rows * cols, false);
+  for (int a = 0; a < rows; ++a)
+    for (int j = 0; j < cols; ++j) {
+      if (placed[unit(a, j)]) continue;
+      const Extent& e = extent[all.Find(unit(a, j))];
+      Cell cell{a, j, 1, 1, {}};
+      if (rectangular(e)) {
+        cell.rowSpan = e.bottom - e.top + 1;
+        cell.colSpan = e.right - e.left + 1;
+      } else {
+        while (j + cell.colSpan < cols &&
+               across.Find(unit(a, j + cell.colSpan)) == across.Find(unit(a, j)))
+          ++cell.colSpan;
+      }
+      for (int r = 0; r < cell.rowSpan; ++r)
+        for (int c = 0; c < cell.colSpan; ++c) placed[unit(a + r, j + c)] = true;
+      const int right = j + cell.colSpan - 1;
+      std::vector<Bytes> texts;
+      for (int i = bands[a].first; i <= bands[a + cell.rowSpan - 1].last; ++i)
+        texts.push_back(Segment(lines[i], b, j, right));
+      cell.text = JoinCellLines(texts, b.Width(j, right));
+      table.cells.push_back(std::move(cell));
+    }
+  return table;
+}
+
+}  // namespace moxitab

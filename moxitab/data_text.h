@@ -1,0 +1,20 @@
+// The data side's text (UTF-8 or GB2312) to and from the GB2312 of
+// documents.
+#pragma once
+#include <string>
+
+#include "moxitab/csv.h"
+#include "moxitab/state.h"
+
+namespace moxitab {
+
+// The CSV records in GB2312. Throws CsvError when the CSV is malformed
+// and RunFailure for a value with a character GB2312 lacks (which one,
+// row and column). Tabs and other control characters in values become
+// blanks: the table would not line up with them.
+CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding);
+
+// GB2312 output of the writers in the data side's encoding.
+std::string ToDataSide(const std::string& gb, Encoding encoding);
+
+}  // namespace moxitab

@@ -1,0 +1,33 @@
+// moxitab: the ruled tables of documents out as CSV, HTML or Markdown, and
+// CSV in as a ruled table. No screen: arguments in, standard output out.
+#include <string>
+#include <vector>
+
+#include "common/failures.h"
+#include "common/standard_streams.h"
+#include "moxitab/commands.h"
+#include "moxitab/options.h"
+#include "moxitab/state.h"
+
+int main(int argc, char** argv) {
+  moxitab::State state;
+  const std::string wrong = moxitab::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), state);
+  try {
+    if (!wrong.empty()) {
+      common::WriteStandardError("moxitab: " + wrong + "\n" + moxitab::kUsage);
+      return 2;
+    }
+    moxitab::RunCommand(state);
+    for (const std::string& w : state.warnings) common::WriteStandardError("moxitab: " + w + "\n");
+    common::WriteStandardOutput(state.output);
+  } catch (const moxitab::RunFailure& f) {
+    try {
+      common::WriteStandardError("moxitab: " + f.message + "\n");
+    } catch (const common::FileError&) {
+    }
+    return 1;
+  } catch (const common::FileError&) {
+    return 1;  // standard output or error is gone
+  }
+  return 0;
+}

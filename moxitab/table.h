@@ -1,0 +1,32 @@
+// A table as read from ruled text: a grid of rows and columns whose cells
+// may span several of them. Texts are GB2312; a kept line break inside a
+// cell is '\n'.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+namespace moxitab {
+
+using common::Bytes;
+
+struct Cell {
+  int row = 0, col = 0;           // 0-based top-left unit
+  int rowSpan = 1, colSpan = 1;
+  Bytes text;
+  bool operator==(const Cell&) const = default;
+};
+
+struct Table {
+  int rows = 0, cols = 0;
+  std::vector<Cell> cells;        // ordered by row, then column
+  std::vector<int> columnRulings; // byte positions of the column boundaries
+  int firstLine = 0, lastLine = 0;  // 0-based document lines of the block
+};
+
+// Texts by row and column: a merged cell's text in its first unit, the
+// other units it covers empty.
+std::vector<std::vector<Bytes>> TextGrid(const Table& table);
+
+}  // namespace moxitab
