@@ -136,6 +136,14 @@ std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int 
   for (size_t i = 0; i < lines.size(); ++i)
     ruling[i] = std::find(h[i].begin(), h[i].end(), true) != h[i].end();
 
+  // Lines outside the first and last horizontal ruling are no part of
+  // the table: their rulings must not make columns either.
+  const int firstRuling = static_cast<int>(std::find(ruling.begin(), ruling.end(), true) - ruling.begin());
+  const int lastRuling = static_cast<int>(ruling.rend() - std::find(ruling.rbegin(), ruling.rend(), true)) - 1;
+  if (firstRuling >= lastRuling) return std::nullopt;
+  if (firstRuling > 0 || lastRuling < static_cast<int>(lines.size()) - 1)
+    return ReadCellGrid(doc, first + firstRuling, first + lastRuling, lineType);
+
   std::vector<Band> bands;
   int previousRuling = -1;
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
