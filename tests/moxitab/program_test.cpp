@@ -1,0 +1,206 @@
+// The built moxitab: round trips, what real CSV and HTML readers make of
+// its output, its options and its failures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "common/text.h"
+#include "tests/harness/scratch.h"
+#include "tests/moxitab/drawing.h"
+#include "tests/moxitab/tool.h"
+
+namespace moxitab_test {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+const std::string kData =
+    "名称,说明,数量,备注\r\n"
+    "苹果,\"红的, 甜的\",12,\r\n"
+    "\"说 \"\"好\"\" 的\",,3.5,\"第一行\r\n第二行\"\r\n"
+    ",\"two\r\nlines here\",,\"a\r\nb\r\nc\"\r\n"
+    "last,中文和 Latin,0,x\r\n";
+
+TEST(MoxitabProgram, TableThenCsvGivesTheCsvBack) {
+  ScratchDir dir;
+  WriteFile("data.csv", kData);
+  ToolResult table = RunTool({"table", "--line-type", "1", "data.csv"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.err, "");
+  WriteFile("table.txt", table.out);
+  EXPECT_EQ(table.out.substr(0, 2), common::Gb("┎"));
+  EXPECT_EQ(table.out.find('\n') , table.out.find("\r\n") + 1);  // CR LF lines
+
+  ToolResult csv = RunTool({"csv", "table.txt"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, kData);
+
+  // Python's csv module reads the same records.
+  WriteFile("back.csv", csv.out);
+  ToolResult py = Python(
+      "import csv, sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))\n"
+      "assert len(rows) == 5 and all(len(r) == 4 for r in rows), rows\n"
+      "assert rows[1][1] == '红的, 甜的' and rows[2][0] == '说 \"好\" 的', rows\n"
+      "assert rows[2][3] == '第一行\\r\\n第二行' and rows[3][0] == '' and rows[3][3] == 'a\\r\\nb\\r\\nc', rows\n",
+      "back.csv");
+  EXPECT_EQ(py.status, 0) << py.err;
+}
+
+TEST(MoxitabProgram, TableReadsStandardInputAndGb2312Data) {
+  ScratchDir dir;
+  ToolResult utf8 = RunTool({"table", "--line-type=3"}, "a,中文\r\n");
+  ToolResult gb = RunTool({"--encoding", "gb2312", "table", "--line-type", "3", "-"}, common::Gb("a,中文\r\n"));
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  EXPECT_EQ(utf8.out, Joined(Drawn({"┌─┬──┐", "│a │中文│", "└─┴──┘"})));
+  EXPECT_EQ(gb.out, utf8.out);
+  // A byte-order mark as spreadsheets write one is no part of the data.
+  EXPECT_EQ(RunTool({"table", "--line-type=3"}, "\xEF\xBB\xBF" "a,中文\r\n").out, utf8.out);
+}
+
+TEST(MoxitabProgram, DefaultLineTypeIsTheEditorsInThisDirectory) {
+  ScratchDir dir;
+  EXPECT_EQ(RunTool({"table"}, "a\n").out.substr(0, 2), common::Gb("┌"));  // no moxi.exe: type 3
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  std::string exe = ReadFile("moxi.exe");
+  const size_t at = exe.find("8203746159");
+  ASSERT_NE(at, std::string::npos);
+  exe[at + 24] = '4';
+  WriteFile("moxi.exe", exe);
+  EXPECT_EQ(RunTool({"table"}, "a\n").out.substr(0, 2), common::Gb("┏"));
+  EXPECT_EQ(RunTool({"table", "--line-type", "5"}, "a\n").out.substr(0, 2), common::Gb("┍"));
+}
+
+const std::vector<std::string_view> kMerged = {
+    "  价格表 <1> & \"2\"",
+    "┌────────┬────┐",
+    "│  销售额        │        │",
+    "├────┬───┤地区    │",
+    "│一月    │二月  │        │",
+    "├────┼───┼────┤",
+    "│ <10>   │ a|b  │北京    │",
+    "└────┴───┴────┘",
+    "",
+    "┌──┐",
+    "│ & │",
+    "└──┘",
+};
+
+TEST(MoxitabProgram, HtmlIsWellFormedWithMergedCells) {
+  ScratchDir dir;
+  WriteFile("doc.txt", Joined(Drawn(kMerged)));
+  ToolResult html = RunTool({"html", "doc.txt"});
+  ASSERT_EQ(html.status, 0) << html.err;
+  WriteFile("doc.html", html.out);
+  EXPECT_NE(html.out.find("<tr><td colspan=\"2\">销售额</td><td rowspan=\"2\">地区</td></tr>\n"
+                          "<tr><td>一月</td><td>二月</td></tr>\n"
+                          "<tr><td>&lt;10&gt;</td><td>a|b</td><td>北京</td></tr>\n"),
+            std::string::npos)
+      << html.out;
+  ToolResult xml = RunTool({"--noout", "doc.html"}, "", "xmllint");
+  EXPECT_EQ(xml.status, 0) << xml.err;
+  ToolResult py = Python(
+      "import sys\n"
+      "from html.parser import HTMLParser\n"
+      "class P(HTMLParser):\n"
+      "    def __init__(self):\n"
+      "        super().__init__(); self.stack = []; self.tables = []; self.text = ''\n"
+      "    def handle_starttag(self, tag, attrs):\n"
+      "        self.stack.append(tag)\n"
+      "        if tag == 'table': self.tables.append([])\n"
+      "        if tag == 'tr': self.tables[-1].append([])\n"
+      "        if tag == 'td': self.tables[-1][-1].append([dict(attrs), '']); \n"
+      "    def handle_startendtag(self, tag, attrs):\n"
+      "        assert tag in ('meta', 'br'), tag\n"
+      "    def handle_endtag(self, tag):\n"
+      "        assert self.stack and self.stack.pop() == tag, tag\n"
+      "    def handle_data(self, data):\n"
+      "        if self.stack and self.stack[-1] == 'td': self.tables[-1][-1][-1][1] += data\n"
+      "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()\n"
+      "assert not p.stack, p.stack\n"
+      "t = p.tables\n"
+      "assert len(t) == 2 and [len(r) for r in t[0]] == [2, 2, 3], t\n"
+      "assert t[0][0][0] == [{'colspan': '2'}, '销售额'] and t[0][0][1] == [{'rowspan': '2'}, '地区'], t\n"
+      "assert t[0][2][0][1] == '<10>' and t[1] == [[[{}, '&']]], t\n",
+      "doc.html");
+  EXPECT_EQ(py.status, 0) << py.err;
+}
+
+TEST(MoxitabProgram, MarkdownAndChosenTable) {
+  ScratchDir dir;
+  WriteFile("doc.txt", Joined(Drawn(kMerged)));
+  ToolResult md = RunTool({"md", "doc.txt"});
+  ASSERT_EQ(md.status, 0) << md.err;
+  EXPECT_EQ(md.out,
+            "| 销售额 |  | 地区 |\n| --- | --- | --- |\n| 一月 | 二月 |  |\n| <10> | a\\|b | 北京 |\n"
+            "\n| & |\n| --- |\n");
+  ToolResult second = RunTool({"csv", "--table", "2", "doc.txt"});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, "&\r\n");
+  ToolResult gb = RunTool({"csv", "--encoding=gb2312", "--table=1", "doc.txt"});
+  EXPECT_EQ(gb.out, common::Gb("销售额,,地区\r\n一月,二月,\r\n<10>,a|b,北京\r\n"));
+  ToolResult all = RunTool({"csv", "doc.txt"});
+  EXPECT_EQ(all.out, "销售额,,地区\r\n一月,二月,\r\n<10>,a|b,北京\r\n\r\n&\r\n");
+}
+
+TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
+  ScratchDir dir;
+  WriteFile("plain.txt", common::Gb("没有表格\r\n──────\r\n"));
+  WriteFile("doc.txt", Joined(Drawn(kMerged)));
+  WriteFile("euro.csv", "a,b\r\nc,价格 €5\r\n");
+  WriteFile("bad.csv", "a,b\r\n\"open,c\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, err;
+  } cases[] = {
+      {{"csv", "plain.txt"}, "", "moxitab: plain.txt holds no ruled table\n"},
+      {{"html", "-"}, "", "moxitab: standard input holds no ruled table\n"},
+      {{"md", "--table", "3", "doc.txt"}, "", "moxitab: doc.txt holds 2 ruled tables, no table 3\n"},
+      {{"csv", "missing.txt"}, "", "moxitab: cannot read missing.txt: no such file\n"},
+      {{"table", "euro.csv"}, "",
+       "moxitab: euro.csv: row 2, column 2: \"€\" (U+20AC), which GB2312 lacks\n"},
+      {{"table"}, "x,\xFF\n", "moxitab: standard input: row 1, column 2: the byte 0xFF, which is no UTF-8\n"},
+      {{"table", "--encoding", "gb2312"}, "ok,\xB0\r\n",
+       "moxitab: standard input: row 1, column 2: the byte 0xB0 without the second half of its character\n"},
+      {{"table", "bad.csv"}, "",
+       "moxitab: bad.csv: malformed CSV: line 2, field 1: the quoted field that begins here is never closed\n"},
+      {{"table"}, "\r\n\r\n", "moxitab: standard input holds no CSV record\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    ToolResult r = RunTool(c.args, c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(MoxitabProgram, CommandLine) {
+  ScratchDir dir;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--frobnicate", "csv", "x"}, {}, {"csv"}, {"sort", "x"},
+                                             {"table", "--table", "2"}, {"csv", "--line-type", "2", "x"},
+                                             {"table", "--line-type", "6"}, {"--encoding", "latin1", "csv", "x"}}) {
+    ToolResult r = RunTool(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("\nusage: moxitab "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.rfind('\n', r.err.size() - 2)) << "one message line, one usage line";
+  }
+  ToolResult help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("moxitab csv DOC"), std::string::npos);
+  ToolResult version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("moxitab ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace moxitab_test
