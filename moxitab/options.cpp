@@ -26,7 +26,11 @@ const char kHelp[] =
     "DOC may be - for standard input. Results go to standard output, errors to standard\n"
     "error with status 1; a wrong command line gives status 2.\n";
 
-const char kVersion[] = "moxitab 1.0\n";
+#ifndef SUITE_VERSION
+#define SUITE_VERSION "unknown"
+#endif
+
+const char kVersion[] = "moxitab (moxi suite) " SUITE_VERSION "\n";
 
 namespace {
 
