@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/failures.h"
@@ -24,6 +26,10 @@ struct Console {
   int interruptScan = 0;  // an extended key that interrupts every key wait
   bool breakEndsInput = false;
   std::string errors;  // UTF-8 lines for standard error
+  // A key read ahead by WaitWholeKey that was not the second half of a
+  // character, with its read time; read again before the presenter's.
+  std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ahead;
+  std::chrono::steady_clock::time_point keyReadAt;
 };
 
 Console& C() {
@@ -103,6 +109,7 @@ void InitConsole(ConsoleKind kind, bool requireTerminal, bool printLastScreenAtE
   c.interruptScan = 0;
   c.breakEndsInput = false;
   c.errors.clear();
+  c.ahead.reset();
   if (kind == ConsoleKind::Auto) {
     bool tty = isatty(0) && isatty(1);
     if (!tty && requireTerminal) {
@@ -262,21 +269,58 @@ std::string Checked(std::string key) {
 void SetInterruptKey(int scan) { C().interruptScan = scan; }
 void SetBreakKeyEndsInput(bool on) { C().breakEndsInput = on; }
 
-std::string PollKey(int waitMs) {
+namespace {
+
+// The next key from the presenter (or the one read ahead), noting when it
+// was read.
+std::optional<std::string> NextKey(int waitMs) {
+  Console& c = C();
+  if (c.ahead) {
+    auto [key, readAt] = std::move(*c.ahead);
+    c.ahead.reset();
+    c.keyReadAt = readAt;
+    return key;
+  }
   Presenter& p = P();
-  p.Update(C().model);
-  std::optional<std::string> key = p.ReadKey(C().model, waitMs < 0 ? 0 : waitMs);
+  p.Update(c.model);
+  std::optional<std::string> key = p.ReadKey(c.model, waitMs);
+  if (key) {
+    c.keyReadAt = p.LastKeyReadAt();
+    if (c.keyReadAt == std::chrono::steady_clock::time_point{})
+      c.keyReadAt = std::chrono::steady_clock::now();
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string PollKey(int waitMs) {
+  std::optional<std::string> key = NextKey(waitMs < 0 ? 0 : waitMs);
   return key ? Checked(*key) : std::string();
 }
 
 std::string WaitKey() {
-  Presenter& p = P();
-  p.Update(C().model);
-  std::optional<std::string> key = p.ReadKey(C().model, -1);
+  std::optional<std::string> key = NextKey(-1);
   return key ? Checked(*key) : std::string();
 }
 
-bool InputIdle() { return P().Idle(); }
+std::string WaitWholeKey() {
+  std::string key = WaitKey();
+  if (key.size() != 1 || !IsHighByte(static_cast<unsigned char>(key[0]))) return key;
+  std::chrono::steady_clock::time_point readAt = C().keyReadAt;
+  // Both bytes of a character come from one keystroke: the second is there.
+  std::optional<std::string> second = NextKey(0);
+  if (second && second->size() == 1 && IsHighByte(static_cast<unsigned char>((*second)[0])))
+    key += *second;
+  else if (second)
+    C().ahead.emplace(*second, C().keyReadAt);
+  C().keyReadAt = readAt;
+  return key;
+}
+
+std::chrono::steady_clock::time_point KeyReadAt() { return C().keyReadAt; }
+
+bool InputIdle() { return !C().ahead && P().Idle(); }
 
 std::string InputLine(int maxLen) {
   Presenter& p = P();

@@ -3,6 +3,7 @@
 // and keyboard only through these functions; a presenter (terminal,
 // stream or scripted) shows the model and supplies the keys.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -97,6 +98,14 @@ void Refresh();  // bring the presenter up to date now
 // A key text is one byte, or "\0" + scan code. Empty when no key.
 std::string PollKey(int waitMs = 0);  // waits at most waitMs
 std::string WaitKey();                // blocks; throws InputEnded at end of input
+// One whole keystroke for a one-key question: a double-byte character
+// gives both its bytes in one text, so that no half of it is left for the
+// next key. Any other key as WaitKey gives it.
+std::string WaitWholeKey();
+// When the key that PollKey, WaitKey or WaitWholeKey last returned was
+// read from the terminal. A key that waited long before the program took
+// it means that the program has fallen behind the keyboard.
+std::chrono::steady_clock::time_point KeyReadAt();
 // While set (a scan code, 0 for none), that extended key throws
 // common::F1Interrupt from every key wait, dialogues' typed lines included.
 void SetInterruptKey(int scan);

@@ -33,9 +33,6 @@ std::string Printable(std::string text) {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the rest of an escape sequence or UTF-8 character may lag.
-constexpr int kSequenceWaitMs = 25;
-
 bool Blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 class StreamPresenter : public Presenter {
@@ -54,8 +51,10 @@ class StreamPresenter : public Presenter {
       if (!buf_.empty()) {
         keys::Decoded d = keys::DecodeBytes(buf_, !eof_);
         if (d.needMore) {
-          if (!Fill(kSequenceWaitMs)) d = keys::DecodeBytes(buf_, false);
-          else continue;
+          // The rest of a sequence may still come; however the bytes were
+          // split, a whole sequence is decoded whole.
+          if (Fill(keys::IncompleteWaitMs(buf_))) continue;
+          d = keys::DecodeBytes(buf_, false);
         }
         buf_.erase(0, d.used);
         if (d.keys.bell) Bell();

@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <deque>
-#include <map>
 #include <string>
 
 // curses.h after the system headers: it defines macros with common names.
@@ -63,6 +61,7 @@ struct sigaction g_previous[kFatalCount];
 // Set by KeepRunningOnHangup; g_hungUp tells the key wait to end input.
 volatile sig_atomic_t g_keepOnHangup = 0;
 volatile sig_atomic_t g_hungUp = 0;
+constexpr int kF1Scan = 59;  // saves and ends even while the screen cannot be shown
 // How long one key wait may block while a hang-up would have to be noticed.
 constexpr int kHangupCheckMs = 200;
 
@@ -80,13 +79,19 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   if (!fault) raise(sig);
 }
 
-void AppendCap(const char* name) {
+void AppendBytes(std::string_view s) {
+  if (g_restore.leaveLen + s.size() >= sizeof g_restore.leave) return;
+  std::memcpy(g_restore.leave + g_restore.leaveLen, s.data(), s.size());
+  g_restore.leaveLen += s.size();
+}
+
+const char* CapOrNull(const char* name) {
   const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
-  size_t n = std::strlen(s);
-  if (g_restore.leaveLen + n >= sizeof g_restore.leave) return;
-  std::memcpy(g_restore.leave + g_restore.leaveLen, s, n);
-  g_restore.leaveLen += n;
+  return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+void AppendCap(const char* name) {
+  if (const char* s = CapOrNull(name)) AppendBytes(s);
 }
 
 void WriteAll(int fd, std::string_view s) {
@@ -98,9 +103,40 @@ void WriteAll(int fd, std::string_view s) {
   }
 }
 
+// The cursor position report ESC [ row ; col R in bytes: where it starts,
+// its length, and the column; npos when bytes hold none.
+size_t FindPositionReport(const std::string& bytes, size_t* length, int* col) {
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    size_t i = at + 2;
+    int numbers[2] = {0, 0};
+    int n = 0;
+    bool digits = false;
+    for (; i < bytes.size(); ++i) {
+      char c = bytes[i];
+      if (c >= '0' && c <= '9' && numbers[n] < 10000) {
+        numbers[n] = numbers[n] * 10 + (c - '0');
+        digits = true;
+      } else if (c == ';' && n == 0 && digits) {
+        n = 1;
+        digits = false;
+      } else {
+        break;
+      }
+    }
+    if (n == 1 && digits && i < bytes.size() && bytes[i] == 'R') {
+      *length = i + 1 - at;
+      *col = numbers[1];
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
 // Prints "─" and asks the terminal where the cursor went: the number of
-// columns the character took, 0 when the terminal does not answer.
-int ProbeAmbiguousWidth() {
+// columns the character took, 0 when the terminal does not answer. What
+// else was read meanwhile (keys typed ahead while the program started) is
+// left in typedAhead, in order.
+int ProbeAmbiguousWidth(std::string* typedAhead) {
   termios old{};
   if (tcgetattr(0, &old) != 0) return 0;
   termios raw = old;
@@ -109,26 +145,36 @@ int ProbeAmbiguousWidth() {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(0, TCSANOW, &raw) != 0) return 0;
   WriteAll(1, "\r\xE2\x94\x80\x1b[6n");
-  std::string reply;
+  std::string bytes;
+  size_t at = std::string::npos, length = 0;
+  int col = 0;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(250);
-  while (reply.find('R') == std::string::npos) {
+  for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
+    // Once the answer is in, only what is already there is taken.
+    bool answered = at != std::string::npos;
+    if (left <= 0 && !answered) break;
     pollfd p{0, POLLIN, 0};
-    int r = poll(&p, 1, static_cast<int>(left));
+    int r = poll(&p, 1, answered ? 0 : static_cast<int>(left));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
-    char buf[64];
+    char buf[256];
     ssize_t n = read(0, buf, sizeof buf);
     if (n <= 0) break;
-    reply.append(buf, static_cast<size_t>(n));
+    bytes.append(buf, static_cast<size_t>(n));
+    if (!answered) at = FindPositionReport(bytes, &length, &col);
   }
   WriteAll(1, "\r\x1b[K");
   tcsetattr(0, TCSANOW, &old);
-  size_t at = reply.find("\x1b[");
-  int row = 0, col = 0;
-  if (at == std::string::npos || std::sscanf(reply.c_str() + at, "\x1b[%d;%dR", &row, &col) != 2) return 0;
-  return col - 1;
+  if (at != std::string::npos) bytes.erase(at, length);
+  // These bytes came in the shell's modes: an Enter typed ahead was made
+  // a line feed there.
+  if (old.c_iflag & ICRNL) {
+    for (char& c : bytes)
+      if (c == '\n') c = '\r';
+  }
+  *typedAhead = bytes;
+  return at == std::string::npos ? 0 : col - 1;
 }
 
 constexpr const wchar_t* kWideAmbiguousHint =
@@ -159,7 +205,8 @@ class TerminalPresenter : public Presenter {
       cc_t e = g_restore.saved.c_cc[VERASE];
       if (e != 0 && e != _POSIX_VDISABLE) erase_ = e;
     }
-    if (ProbeAmbiguousWidth() == 2) {
+    std::string typedAhead;
+    if (ProbeAmbiguousWidth(&typedAhead) == 2) {
       wideAmbiguous_ = true;
       std::fprintf(stdout, "%ls\n", kWideAmbiguousHint);
       std::fflush(stdout);
@@ -175,16 +222,18 @@ class TerminalPresenter : public Presenter {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
+    // Keys are decoded from the bytes here, by the terminal's own
+    // description and the forms terminals really send.
+    keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
-    set_escdelay(25);
     SetUpColours();
-    RegisterKeys();
+    SetUpKeys(typedAhead);
 
     g_restore.leaveLen = 0;
     AppendCap("sgr0");
     AppendCap("cnorm");
     AppendCap("rmkx");
+    AppendBytes(leaveKeys_);
     AppendCap("rmcup");
     g_restore.active = 1;
     for (size_t i = 0; i < kFatalCount; ++i) {
@@ -238,11 +287,7 @@ class TerminalPresenter : public Presenter {
       ShowLine(h - 1, w, kWideAmbiguousRow, A_REVERSE);
       if (h - 1 < kScreenRows) shown_[h - 1].fill(glyphs::TermCell{0, true, 0});  // drawn anew
     }
-    int shape = !screen.cursorVisible ? 0 : screen.cursorStart <= 4 ? 2 : 1;
-    if (shape != cursorShape_) {
-      curs_set(shape);
-      cursorShape_ = shape;
-    }
+    ShowCursorShape(screen);
     int cr = screen.row - 1, cc = screen.col - 1;
     wmove(stdscr, cr < h ? cr : h - 1, cc < w ? cc : w - 1);
     wnoutrefresh(stdscr);
@@ -252,15 +297,18 @@ class TerminalPresenter : public Presenter {
   std::optional<std::string> ReadKey(ScreenModel& screen, int timeoutMs) override {
     if (!active_ || g_hungUp) throw InputEnded{};
     Update(screen);
-    if (!queued_.empty()) return Pop();
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     int errors = 0;
     for (;;) {
+      if (std::optional<std::string> key = NextKey()) return key;
       int wait = -1;
       if (timeoutMs >= 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         wait = left > 0 ? static_cast<int>(left) : 0;
       }
+      // Incomplete bytes wait only so long for the rest.
+      int pending = decoder_.PendingWaitMs(Clock::now());
+      if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
       bool capped = g_keepOnHangup && (wait < 0 || wait > kHangupCheckMs);
       if (capped) wait = kHangupCheckMs;
       wtimeout(stdscr, wait);
@@ -269,6 +317,10 @@ class TerminalPresenter : public Presenter {
       int rc = wget_wch(stdscr, &ch);
       if (g_hungUp) throw InputEnded{};
       if (rc == ERR) {
+        if (pending >= 0 && decoder_.PendingWaitMs(Clock::now()) == 0) {
+          decoder_.Flush();
+          continue;
+        }
         // A wait cut short for the hang-up check is a time-out, not an error.
         bool timedOut = capped && Clock::now() - before >= std::chrono::milliseconds(kHangupCheckMs / 2);
         if (TerminalGone() || (!timedOut && ++errors > 1000)) throw InputEnded{};
@@ -276,25 +328,14 @@ class TerminalPresenter : public Presenter {
         continue;
       }
       errors = 0;
-      if (rc == KEY_CODE_YES) {
-        if (ch == KEY_RESIZE) {
-          valid_ = false;
-          Update(screen);
-          continue;
-        }
-        std::string text = KeyText(static_cast<int>(ch));
-        if (!text.empty()) return text;
-        continue;
-      }
-      if (ch == 0x1b) {
-        TakeEscape(screen);
-      } else {
-        Queue(keys::FromChar(static_cast<char32_t>(ch), erase_));
-      }
-      if (!queued_.empty()) return Pop();
-      if (timeoutMs >= 0 && Clock::now() >= deadline) return std::nullopt;
+      Take(screen, rc, ch);
+      ReadWhatIsThere(screen);
+      decoder_.Decode();
+      if (timeoutMs >= 0 && Clock::now() >= deadline && !decoder_.HasKey()) return std::nullopt;
     }
   }
+
+  std::chrono::steady_clock::time_point LastKeyReadAt() const override { return lastReadAt_; }
 
   std::optional<std::string> ReadLine(ScreenModel&) override { return std::nullopt; }
 
@@ -322,6 +363,7 @@ class TerminalPresenter : public Presenter {
   void Shutdown() {
     if (!active_) return;
     active_ = false;
+    if (!leaveKeys_.empty()) putp(leaveKeys_.c_str());
     endwin();
     g_restore.active = 0;
     for (size_t i = 0; i < kFatalCount; ++i)
@@ -342,76 +384,61 @@ class TerminalPresenter : public Presenter {
         init_pair(static_cast<short>(1 + bg * fgs + fg), static_cast<short>(fg), static_cast<short>(bg));
   }
 
-  // Modified keys: from terminfo's extended names where the description
-  // has them, else the xterm forms are taught to curses.
-  void RegisterKeys() {
-    for (const keys::NamedKey& k : keys::ExtendedKeyNames()) {
-      const char* s = tigetstr(k.name.c_str());
-      if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
-      int code = key_defined(s);
-      if (code > 0 && extra_.count(code) == 0) extra_[code] = keys::Ext(k.scan);
+  // The key decoder for this terminal, with what was typed ahead first;
+  // xterm is asked to send Alt+key as ESC and the key (Alt+digit would
+  // otherwise type a character), and to give its setting back at the end.
+  void SetUpKeys(const std::string& typedAhead) {
+    decoder_ = keys::KeyDecoder(erase_, keys::TerminalKeysFromTerminfo());
+    decoder_.Feed(typedAhead, Clock::now());
+    const char* metaOn = CapOrNull("smm");
+    if (metaOn != nullptr && std::strcmp(metaOn, "\x1b[?1034h") == 0) {
+      putp("\x1b[?1036s\x1b[?1036h");
+      leaveKeys_ += "\x1b[?1036r";
     }
-    int next = 0x2000;
-    for (const std::string& seq : keys::KnownSequences()) {
-      if (key_defined(seq.c_str()) != 0) continue;  // curses knows it (or a longer one)
-      keys::Decoded d = keys::DecodeBytes(seq, false, erase_);
-      if (d.used != seq.size() || d.keys.texts.size() != 1) continue;
-      if (define_key(seq.c_str(), next) == OK) extra_[next++] = d.keys.texts[0];
-    }
+    cursorShapes_ = CapOrNull("Ss") != nullptr;
+    if (const char* reset = CapOrNull("Se")) leaveKeys_ += reset;
   }
 
-  std::string KeyText(int code) const {
-    auto it = extra_.find(code);
-    if (it != extra_.end()) return it->second;
-    return keys::FromCursesKey(code);
+  // One character or key code that curses read: its bytes go to the
+  // decoder (curses has put UTF-8 together into one character).
+  void Take(ScreenModel& screen, int rc, wint_t ch) {
+    if (rc == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) {
+        valid_ = false;
+        Update(screen);
+      }
+      return;  // no other key codes come with the keypad off
+    }
+    decoder_.Feed(keys::Utf8Of(static_cast<char32_t>(ch)), Clock::now());
   }
 
-  // An ESC that curses did not match: what arrived with it is an escape
-  // sequence curses does not know, or Alt with a key, or nothing (Esc).
-  void TakeEscape(ScreenModel& screen) {
-    std::string bytes = "\x1b";
-    std::string tailKey;
-    wint_t tailChar = 0;
-    bool resized = false;
-    for (int n = 0; n < 32; ++n) {
+  // Everything the terminal has sent so far, so that a key's read time
+  // tells how long it has waited for the program.
+  void ReadWhatIsThere(ScreenModel& screen) {
+    for (int n = 0; n < 4096; ++n) {
       wtimeout(stdscr, 0);
-      wint_t c = 0;
-      int rc = wget_wch(stdscr, &c);
-      if (rc == ERR) break;
-      if (rc == KEY_CODE_YES) {
-        if (c == KEY_RESIZE) resized = true;
-        else tailKey = KeyText(static_cast<int>(c));
-        break;
-      }
-      if (c >= 0x80) {
-        tailChar = c;
-        break;
-      }
-      bytes.push_back(static_cast<char>(c));
-    }
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-      keys::Decoded d = keys::DecodeBytes(rest, false, erase_);
-      Queue(d.keys);
-      rest.remove_prefix(d.used ? d.used : 1);
-    }
-    if (!tailKey.empty()) queued_.push_back(tailKey);
-    if (tailChar) Queue(keys::FromChar(static_cast<char32_t>(tailChar), erase_));
-    if (resized) {
-      valid_ = false;
-      Update(screen);
+      wint_t ch = 0;
+      int rc = wget_wch(stdscr, &ch);
+      if (rc == ERR) return;
+      Take(screen, rc, ch);
     }
   }
 
-  void Queue(const keys::Keys& k) {
-    if (k.bell) Bell();
-    for (const std::string& t : k.texts) queued_.push_back(t);
-  }
-
-  std::string Pop() {
-    std::string k = queued_.front();
-    queued_.pop_front();
-    return k;
+  // The next decoded key. While the terminal is too small to show the
+  // screen, keys are not carried out (the bell says so); F1 still saves
+  // and ends.
+  std::optional<std::string> NextKey() {
+    for (int i = decoder_.TakeBells(); i > 0; --i) Bell();
+    while (decoder_.HasKey()) {
+      keys::KeyDecoder::Key k = decoder_.Pop();
+      if (!valid_ && requestShown_ && k.text != keys::Ext(kF1Scan)) {
+        Bell();
+        continue;
+      }
+      lastReadAt_ = k.readAt;
+      return k.text;
+    }
+    return std::nullopt;
   }
 
   bool TerminalGone() const {
@@ -503,6 +530,23 @@ class TerminalPresenter : public Presenter {
     mvwadd_wch(stdscr, r, c, &cc);
   }
 
+  // The half block (insert mode) and the thin line: as a block and an
+  // underline where the terminal can set the shape, else as curses' very
+  // visible and normal cursor.
+  void ShowCursorShape(const ScreenModel& screen) {
+    bool half = screen.cursorStart <= 4;
+    int shape = !screen.cursorVisible ? 0 : cursorShapes_ ? 1 : half ? 2 : 1;
+    if (shape != cursorShape_) {
+      curs_set(shape);
+      cursorShape_ = shape;
+    }
+    if (!cursorShapes_ || shape == 0) return;
+    int style = half ? 2 : 4;  // steady block, steady underline
+    if (style == cursorStyle_) return;
+    if (const char* ss = CapOrNull("Ss")) putp(tiparm(ss, style));
+    cursorStyle_ = style;
+  }
+
   SCREEN* screen_ = nullptr;
   bool active_ = true;
   bool colours_ = false, bright16_ = false;
@@ -513,8 +557,11 @@ class TerminalPresenter : public Presenter {
   bool requestShown_ = false;
   int requestH_ = 0, requestW_ = 0, requestNeed_ = 0;
   int cursorShape_ = -1;
-  std::map<int, std::string> extra_;  // key codes registered at run time
-  std::deque<std::string> queued_;
+  keys::KeyDecoder decoder_;
+  Clock::time_point lastReadAt_;
+  std::string leaveKeys_;  // gives back the key and cursor modes set here
+  bool cursorShapes_ = false;  // the terminal sets the cursor shape (Ss)
+  int cursorStyle_ = -1;
 };
 
 }  // namespace

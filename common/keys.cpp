@@ -37,30 +37,33 @@ std::string FunctionKey(int n, int mods) {
   return Ext(kHigh[i] + n - 11);
 }
 
+// Alt with a typed character, as the PC keyboard codes it (the scan code
+// of the key); 0 for characters without one. Shift does not change it.
+int AltScan(char c) {
+  static constexpr const char* kRows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+  static constexpr int kFirst[] = {16, 30, 43};
+  static constexpr const char* kShifted = "{}:\"~|<>?";
+  static constexpr const char* kUnshifted = "[];'`\\,./";
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  for (int i = 0; kShifted[i]; ++i)
+    if (c == kShifted[i]) c = kUnshifted[i];
+  if (c == '-' || c == '_') return 130;
+  if (c == '=' || c == '+') return 131;
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; kRows[r][i]; ++i)
+      if (kRows[r][i] == c) return kFirst[r] + i;
+  }
+  return 0;
+}
+
+// The characters of Shift+1 ... Shift+0: Alt with them stands for
+// Shift+F1 ... Shift+F10, as Alt with the digit stands for F1 ... F10.
+constexpr std::string_view kShiftedDigits = "!@#$%^&*()";
+
 Keys One(std::string text) {
   Keys k;
   if (!text.empty()) k.texts.push_back(std::move(text));
   return k;
-}
-
-std::string Utf8Of(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return s;
 }
 
 // The cursor keys that CSI and SS3 sequences share by their final letter;
@@ -77,8 +80,24 @@ std::string CursorFinalKey(char final, int mods) {
   }
 }
 
+// The function key of ESC [ n ~. F11 and up are the vt220 numbering: in
+// the rxvt and Linux-console family F11 ... F20 are what Shift+F1 ...
+// Shift+F10 send; elsewhere 23 and 24 are F11 and F12 themselves.
+std::string TildeFunctionKey(int n, int mods, bool shiftAsF11) {
+  switch (n) {
+    case 11: case 12: case 13: case 14: case 15: return FunctionKey(n - 10, mods);
+    case 17: case 18: case 19: case 20: case 21: return FunctionKey(n - 11, mods);
+    case 23: case 24:
+      return shiftAsF11 ? FunctionKey(n - 22, mods | kShift) : FunctionKey(n - 12, mods);
+    case 25: case 26: return FunctionKey(n - 22, mods | kShift);
+    case 28: case 29: return FunctionKey(n - 23, mods | kShift);
+    case 31: case 32: case 33: case 34: return FunctionKey(n - 24, mods | kShift);
+    default: return {};
+  }
+}
+
 // The key of a CSI sequence ESC [ params final.
-std::string CsiKey(std::string_view params, char final) {
+std::string CsiKey(std::string_view params, char final, bool shiftAsF11) {
   int p[2] = {0, 0};
   int n = 0;
   bool digits[2] = {false, false};
@@ -117,10 +136,7 @@ std::string CsiKey(std::string_view params, char final) {
     case 4: case 8: return NavKey(kEnd, mods);
     case 5: return NavKey(kPgUp, mods);
     case 6: return NavKey(kPgDn, mods);
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(p[0] - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(p[0] - 11, mods);
-    case 23: case 24: return FunctionKey(p[0] - 12, mods);
-    default: return {};
+    default: return TildeFunctionKey(p[0], mods, shiftAsF11);
   }
 }
 
@@ -138,63 +154,123 @@ std::string Ss3Key(int mods, char final) {
   }
 }
 
-constexpr size_t kLongestSequence = 32;
+bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
-Decoded Escape(std::string_view b, bool more) {
+Decoded Escape(std::string_view b, bool more, bool shiftAsF11) {
   Decoded d;
-  auto escAlone = [&] {
-    d.keys = One("\x1b");
-    d.used = 1;
+  auto take = [&](std::string key, size_t used) {
+    d.keys = One(std::move(key));
+    d.used = used;
     return d;
   };
+  auto escAlone = [&] { return take("\x1b", 1); };
+  // A sequence cut off: wait for the rest, or drop what came of it.
   auto incomplete = [&] {
-    if (more && b.size() < kLongestSequence) {
+    if (more) {
       d.needMore = true;
       return d;
     }
-    return escAlone();
+    if (b.size() == 2) return take(Ext(AltScan(b[1])), 2);  // Alt+[ or Alt+O
+    return take(std::string(), b.size());
   };
-  if (b.size() < 2) return incomplete();
-  char c1 = b[1];
-  if (c1 >= '0' && c1 <= '9') {  // Alt+digit stands for a function key
-    d.keys = One(FunctionKey(c1 == '0' ? 10 : c1 - '0', 0));
-    d.used = 2;
-    return d;
+  if (b.size() < 2) {
+    if (more) return incomplete();
+    return escAlone();
   }
+  char c1 = b[1];
+  if (c1 >= '0' && c1 <= '9') return take(FunctionKey(c1 == '0' ? 10 : c1 - '0', 0), 2);
+  if (size_t at = kShiftedDigits.find(c1); at != std::string_view::npos)
+    return take(FunctionKey(static_cast<int>(at) + 1, kShift), 2);
   if (c1 == 'O') {
     size_t i = 2;
     while (i < b.size() && b[i] >= '0' && b[i] <= '9') ++i;
     if (i >= b.size()) return incomplete();
-    char final = b[i];
-    if (final < 0x40 || final > 0x7E) return escAlone();
+    unsigned char final = static_cast<unsigned char>(b[i]);
+    if (!IsFinal(final)) return i == 2 ? take(Ext(AltScan('O')), 2) : take(std::string(), i);
     int mods = i > 2 ? (b[i - 1] - '0') - 1 : 0;
-    d.keys = One(Ss3Key(mods < 0 ? 0 : mods, final));
-    d.used = i + 1;
-    return d;
+    return take(Ss3Key(mods < 0 ? 0 : mods, static_cast<char>(final)), i + 1);
   }
-  if (c1 != '[') return escAlone();
-  if (b.size() >= 3 && b[2] == '[') {  // Linux console F1-F5
-    if (b.size() < 4) return incomplete();
-    char f = b[3];
-    if (f < 'A' || f > 'E') return escAlone();
-    d.keys = One(FunctionKey(f - 'A' + 1, 0));
-    d.used = 4;
-    return d;
+  if (c1 == '[') {
+    if (b.size() >= 3 && b[2] == '[') {  // Linux console F1-F5
+      if (b.size() < 4) return incomplete();
+      char f = b[3];
+      if (f < 'A' || f > 'E') return take(std::string(), 3);
+      return take(FunctionKey(f - 'A' + 1, 0), 4);
+    }
+    size_t i = 2;
+    // '$' closes rxvt's Shift forms although it is an intermediate byte.
+    while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x20 &&
+           static_cast<unsigned char>(b[i]) <= 0x3F && b[i] != '$')
+      ++i;
+    if (i >= b.size()) return incomplete();
+    unsigned char final = static_cast<unsigned char>(b[i]);
+    if (!IsFinal(final) && final != '$') {
+      // Broken off by a byte that cannot end it: what came is dropped.
+      return i == 2 ? take(Ext(AltScan('[')), 2) : take(std::string(), i);
+    }
+    return take(CsiKey(b.substr(2, i - 2), static_cast<char>(final), shiftAsF11), i + 1);
   }
-  size_t i = 2;
-  // '$' closes rxvt's Shift forms although it is an intermediate byte.
-  while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x20 &&
-         static_cast<unsigned char>(b[i]) <= 0x3F && b[i] != '$')
-    ++i;
-  if (i >= b.size()) return incomplete();
-  unsigned char final = static_cast<unsigned char>(b[i]);
-  if ((final < 0x40 || final > 0x7E) && final != '$') return escAlone();
-  d.keys = One(CsiKey(b.substr(2, i - 2), static_cast<char>(final)));
-  d.used = i + 1;
-  return d;
+  if (int scan = AltScan(c1)) return take(Ext(scan), 2);
+  return escAlone();
+}
+
+// The longest terminfo sequence that bytes start with; with more, whether
+// bytes may still grow into one.
+const std::pair<std::string, std::string>* TerminfoMatch(std::string_view b, bool more,
+                                                         const TerminalKeys& t, bool* prefix) {
+  const std::pair<std::string, std::string>* best = nullptr;
+  *prefix = false;
+  for (const auto& s : t.sequences) {
+    const std::string& seq = s.first;
+    if (b.size() >= seq.size()) {
+      if (b.compare(0, seq.size(), seq) == 0 && (!best || seq.size() > best->first.size())) best = &s;
+    } else if (more && seq.compare(0, b.size(), b) == 0) {
+      *prefix = true;
+    }
+  }
+  return best;
+}
+
+std::string Cap(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+// The key that terminfo's kfN stands for in the terminal's numbering.
+std::string TerminfoFunctionKey(int n, bool shiftAsF11) {
+  if (shiftAsF11) {
+    if (n <= 10) return FunctionKey(n, 0);
+    if (n <= 20) return FunctionKey(n - 10, kShift);
+    return {};  // the rest are rxvt's own forms, decoded as they come
+  }
+  static constexpr int kMods[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
+  int group = (n - 1) / 12;
+  if (group >= 6) return {};
+  return FunctionKey((n - 1) % 12 + 1, kMods[group]);
 }
 
 }  // namespace
+
+std::string Utf8Of(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return s;
+}
 
 std::string Ext(int scan) {
   std::string s(1, '\0');
@@ -226,31 +302,6 @@ Keys FromChar(char32_t ch, int eraseChar) {
   return k;
 }
 
-std::string FromCursesKey(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(12)) return FunctionKey(code - KEY_F(0), 0);
-  if (code >= KEY_F(13) && code <= KEY_F(24)) return FunctionKey(code - KEY_F(12), kShift);
-  if (code >= KEY_F(25) && code <= KEY_F(36)) return FunctionKey(code - KEY_F(24), kCtrl);
-  if (code >= KEY_F(37) && code <= KEY_F(48)) return FunctionKey(code - KEY_F(36), kCtrl);
-  if (code >= KEY_F(49) && code <= KEY_F(60)) return FunctionKey(code - KEY_F(48), kAlt);
-  switch (code) {
-    case KEY_HOME: case KEY_A1: case KEY_FIND: case KEY_SHOME: return NavKey(kHome, 0);
-    case KEY_UP: case KEY_SR: return NavKey(kUp, 0);
-    case KEY_PPAGE: case KEY_A3: case KEY_SPREVIOUS: return NavKey(kPgUp, 0);
-    case KEY_LEFT: case KEY_SLEFT: return NavKey(kLeft, 0);
-    case KEY_RIGHT: case KEY_SRIGHT: return NavKey(kRight, 0);
-    case KEY_END: case KEY_C1: case KEY_SELECT: case KEY_SEND: return NavKey(kEnd, 0);
-    case KEY_DOWN: case KEY_SF: return NavKey(kDown, 0);
-    case KEY_NPAGE: case KEY_C3: case KEY_SNEXT: return NavKey(kPgDn, 0);
-    case KEY_IC: case KEY_SIC: return NavKey(kIns, 0);
-    case KEY_DC: case KEY_SDC: return NavKey(kDel, 0);
-    case KEY_B2: return Ext(76);  // keypad 5
-    case KEY_BTAB: return Ext(15);
-    case KEY_BACKSPACE: return "\x08";
-    case KEY_ENTER: return "\r";
-    default: return {};
-  }
-}
-
 const std::vector<NamedKey>& ExtendedKeyNames() {
   static const std::vector<NamedKey> names = [] {
     static constexpr struct { const char* base; Nav key; } kBases[] = {
@@ -265,50 +316,62 @@ const std::vector<NamedKey>& ExtendedKeyNames() {
         v.push_back({std::string(b.base) + static_cast<char>('0' + n),
                      static_cast<unsigned char>(text[1])});
       }
+      // Without a suffix: the key with Shift, which counts as the key.
+      v.push_back({b.base, kNavScan[b.key][0]});
     }
-    v.push_back({"kUP", kNavScan[kUp][0]});  // Shift+Up and Shift+Down
-    v.push_back({"kDN", kNavScan[kDown][0]});
     return v;
   }();
   return names;
 }
 
-const std::vector<std::string>& KnownSequences() {
-  static const std::vector<std::string> seqs = [] {
-    std::vector<std::string> v;
-    const std::string esc = "\x1b";
-    for (char c : std::string("ABCDHF")) {
-      v.push_back(esc + "[" + c);
-      v.push_back(esc + "O" + c);
-    }
-    for (char c : std::string("PQRS")) v.push_back(esc + "O" + c);
-    for (char c : std::string("ABCDE")) v.push_back(esc + "[[" + c);
-    for (char c : std::string("abcd")) v.push_back(esc + "O" + c);
-    v.push_back(esc + "[Z");
-    static constexpr int kTilde[] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15,
-                                     17, 18, 19, 20, 21, 23, 24};
-    for (int n : kTilde) v.push_back(esc + "[" + std::to_string(n) + "~");
-    for (int n : {2, 3, 5, 6, 7, 8}) v.push_back(esc + "[" + std::to_string(n) + "^");
-    for (int m = 2; m <= 8; ++m) {
-      std::string ms = std::to_string(m);
-      for (char c : std::string("ABCDHFPQRS")) v.push_back(esc + "[1;" + ms + c);
-      for (int n : {2, 3, 5, 6, 15, 17, 18, 19, 20, 21, 23, 24})
-        v.push_back(esc + "[" + std::to_string(n) + ";" + ms + "~");
-    }
-    for (char c = '0'; c <= '9'; ++c) v.push_back(esc + c);
-    return v;
-  }();
-  return seqs;
+TerminalKeys TerminalKeysFromTerminfo() {
+  TerminalKeys t;
+  std::string f13 = Cap("kf13");
+  t.shiftAsF11 = !f13.empty() && f13.find(';') == std::string::npos;
+  auto add = [&](const std::string& seq, std::string key) {
+    if (seq.size() < 2 || seq[0] != '\x1b' || key.empty()) return;
+    for (const auto& s : t.sequences)
+      if (s.first == seq) return;  // the first name for a sequence holds
+    t.sequences.emplace_back(seq, std::move(key));
+  };
+  for (int n = 1; n <= 63; ++n)
+    add(Cap(("kf" + std::to_string(n)).c_str()), TerminfoFunctionKey(n, t.shiftAsF11));
+  static constexpr struct { const char* name; Nav key; } kNav[] = {
+      {"khome", kHome}, {"kcuu1", kUp},    {"kpp", kPgUp},  {"kcub1", kLeft}, {"kcuf1", kRight},
+      {"kend", kEnd},   {"kcud1", kDown},  {"knp", kPgDn},  {"kich1", kIns},  {"kdch1", kDel},
+      {"ka1", kHome},   {"ka3", kPgUp},    {"kc1", kEnd},   {"kc3", kPgDn},   {"kfnd", kHome},
+      {"kslt", kEnd},
+  };
+  for (const auto& k : kNav) add(Cap(k.name), NavKey(k.key, 0));
+  for (const NamedKey& k : ExtendedKeyNames()) add(Cap(k.name.c_str()), Ext(k.scan));
+  add(Cap("kb2"), Ext(76));  // keypad 5
+  add(Cap("kcbt"), Ext(15));
+  add(Cap("kent"), "\r");
+  return t;
 }
 
-Decoded DecodeBytes(std::string_view b, bool more, int eraseChar) {
+Decoded DecodeBytes(std::string_view b, bool more, int eraseChar, const TerminalKeys* terminal) {
   Decoded d;
   if (b.empty()) {
     d.needMore = more;
     return d;
   }
   unsigned char c0 = static_cast<unsigned char>(b[0]);
-  if (c0 == 0x1b) return Escape(b, more);
+  if (c0 == 0x1b) {
+    if (terminal) {
+      bool prefix = false;
+      if (const auto* m = TerminfoMatch(b, more, *terminal, &prefix)) {
+        d.keys = One(m->second);
+        d.used = m->first.size();
+        return d;
+      }
+      if (prefix) {
+        d.needMore = true;
+        return d;
+      }
+    }
+    return Escape(b, more, terminal && terminal->shiftAsF11);
+  }
   if (c0 < 0x80) {
     d.keys = FromChar(c0, eraseChar);
     d.used = 1;
@@ -341,6 +404,100 @@ Decoded DecodeBytes(std::string_view b, bool more, int eraseChar) {
   d.keys = FromChar(cp, eraseChar);
   d.used = len;
   return d;
+}
+
+// --- KeyDecoder ----------------------------------------------------------
+
+namespace {
+
+// An escape sequence longer than this is no key: it is dropped as it
+// comes instead of being kept whole.
+constexpr size_t kLongestSequence = 32;
+
+bool SequenceUnderWay(std::string_view b) {
+  return b.size() >= 2 && b[0] == '\x1b' && (b[1] == '[' || b[1] == 'O');
+}
+
+}  // namespace
+
+int IncompleteWaitMs(std::string_view pending) {
+  bool escape = pending == "\x1b" || pending == "\x1b[" || pending == "\x1bO";
+  return escape ? kEscapeDelayMs : kSequenceDelayMs;
+}
+
+KeyDecoder::KeyDecoder(int eraseChar, TerminalKeys terminal)
+    : erase_(eraseChar), terminal_(std::move(terminal)) {}
+
+void KeyDecoder::Feed(std::string_view bytes, Clock::time_point readAt) {
+  bytes_.append(bytes.data(), bytes.size());
+  times_.insert(times_.end(), bytes.size(), readAt);
+}
+
+void KeyDecoder::Take(const Decoded& d) {
+  Clock::time_point at = times_.front();
+  for (const std::string& t : d.keys.texts) keys_.push_back({t, at});
+  if (d.keys.bell) ++bells_;
+  size_t used = d.used ? d.used : 1;
+  bytes_.erase(0, used);
+  times_.erase(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void KeyDecoder::Decode() {
+  while (!bytes_.empty()) {
+    if (skipping_) {
+      unsigned char c = static_cast<unsigned char>(bytes_[0]);
+      if (c < 0x20 || c > 0x7E) {
+        skipping_ = false;  // not part of a sequence: the sequence was cut off
+        continue;
+      }
+      skipping_ = c < 0x40;  // a final byte ends the sequence
+      skipSince_ = times_.front();
+      bytes_.erase(0, 1);
+      times_.pop_front();
+      continue;
+    }
+    Decoded d = DecodeBytes(bytes_, true, erase_, &terminal_);
+    if (d.needMore) {
+      if (bytes_.size() > kLongestSequence && SequenceUnderWay(bytes_)) {
+        skipping_ = true;
+        skipSince_ = times_.back();
+        bytes_.clear();
+        times_.clear();
+      }
+      return;
+    }
+    Take(d);
+  }
+}
+
+void KeyDecoder::Flush() {
+  Decode();
+  skipping_ = false;
+  while (!bytes_.empty()) Take(DecodeBytes(bytes_, false, erase_, &terminal_));
+}
+
+KeyDecoder::Key KeyDecoder::Pop() {
+  Key k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+int KeyDecoder::TakeBells() {
+  int n = bells_;
+  bells_ = 0;
+  return n;
+}
+
+int KeyDecoder::PendingWaitMs(Clock::time_point now) const {
+  if (bytes_.empty() && !skipping_) return -1;
+  if (bytes_.empty()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    skipSince_ + std::chrono::milliseconds(kSequenceDelayMs) - now).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
+  Clock::time_point due = times_.back() + std::chrono::milliseconds(IncompleteWaitMs(bytes_));
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 }  // namespace common::keys

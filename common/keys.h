@@ -1,11 +1,15 @@
 // Translation of terminal input into DOS key texts: one byte, or a zero
-// byte followed by a scan code. The terminal presenter feeds it curses key
-// codes and characters; the stream presenter and the terminal's fallback
-// for sequences curses does not know feed it raw bytes.
+// byte followed by a scan code. Both presenters that read bytes (the
+// terminal and the stream) feed them to one decoder, which knows the
+// xterm, vt220, rxvt, Linux console, st, screen and tmux forms and the
+// sequences of the terminal's own terminfo description.
 #pragma once
+#include <chrono>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace common::keys {
@@ -21,37 +25,103 @@ struct Keys {
   bool bell = false;
 };
 
+// The UTF-8 bytes of a character.
+std::string Utf8Of(char32_t c);
+
 // One typed character. eraseChar is the terminal's erase character: it
 // gives Backspace (8), and the other of 8 and 127 gives 127.
 Keys FromChar(char32_t ch, int eraseChar = 127);
 
-// A curses key code (KEY_F(1), KEY_LEFT, KEY_BTAB, ...); empty when the key
-// has no DOS counterpart.
-std::string FromCursesKey(int code);
+// How a terminal sends its keys, as far as the decoder has to know.
+struct TerminalKeys {
+  // Shift+F1 ... Shift+F10 arrive as F11 ... F20 (rxvt, Linux console,
+  // vt220: ESC [23~ ... ESC [34~), so ESC [23~ and ESC [24~ are Shift+F1
+  // and Shift+F2 rather than F11 and F12 as in the xterm family.
+  bool shiftAsF11 = false;
+  // The terminfo description's key sequences and their key texts; they
+  // take precedence over the built-in forms.
+  std::vector<std::pair<std::string, std::string>> sequences;
+};
 
-// Terminfo's extended names of the modified keys (kLFT5 ...) and the key
-// text each stands for.
+// Terminfo's extended names of the modified keys (kLFT5 ...) and the scan
+// code each stands for.
 struct NamedKey {
   std::string name;
   int scan;
 };
 const std::vector<NamedKey>& ExtendedKeyNames();
 
-// Every escape sequence the byte decoder knows (xterm, vt220, rxvt and
-// Linux console forms, plain and modified), for registering with curses.
-const std::vector<std::string>& KnownSequences();
+// The keys of the terminal description that setupterm or newterm loaded.
+// The family is told by what the description says F13 is: an xterm
+// modifier form (ESC [1;2P) or the next key of a row numbered on
+// (ESC [25~).
+TerminalKeys TerminalKeysFromTerminfo();
 
 // Decodes the first keystroke of bytes. used is the number of bytes taken.
 // With more = true, a prefix that may still grow (a lone ESC, a partial
 // escape sequence or UTF-8 character) gives needMore instead; with
-// more = false it is decoded as it stands (ESC alone is Esc). An unknown
-// complete escape sequence is taken whole and gives no key; a byte that
-// cannot start a character is taken and rings the bell.
+// more = false it is decoded as it stands (ESC alone is Esc, a cut-off
+// escape sequence gives no key). An unknown complete escape sequence is
+// taken whole and gives no key; a byte that cannot start a character is
+// taken and rings the bell.
 struct Decoded {
   Keys keys;
   size_t used = 0;
   bool needMore = false;
 };
-Decoded DecodeBytes(std::string_view bytes, bool more, int eraseChar = 127);
+Decoded DecodeBytes(std::string_view bytes, bool more, int eraseChar = 127,
+                    const TerminalKeys* terminal = nullptr);
+
+// How long incomplete bytes (DecodeBytes gave needMore) may wait for the
+// rest before they are decoded as they stand: a lone ESC (or ESC [ and
+// ESC O, which Alt+[ and Alt+O also send) the short escape delay; a
+// sequence or character already under way longer, so that one split by a
+// slow line is still read whole.
+constexpr int kEscapeDelayMs = 25;
+constexpr int kSequenceDelayMs = 500;
+int IncompleteWaitMs(std::string_view pending);
+
+// The decoder over a stream of input bytes: the keys are the same however
+// the bytes are split into reads. Each key remembers when its first byte
+// was read, so that a caller can tell how long it has waited.
+class KeyDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Key {
+    std::string text;
+    Clock::time_point readAt;
+  };
+
+  explicit KeyDecoder(int eraseChar = 127, TerminalKeys terminal = {});
+
+  // Bytes as they were read, and when.
+  void Feed(std::string_view bytes, Clock::time_point readAt);
+  // Decodes what can be decided; incomplete bytes wait for the rest.
+  void Decode();
+  // Decodes the incomplete bytes as they stand (the rest did not come in
+  // time, or the input ended).
+  void Flush();
+
+  bool HasKey() const { return !keys_.empty(); }
+  Key Pop();
+  // Bells asked for since the last call.
+  int TakeBells();
+  // Milliseconds from now until the incomplete bytes are to be flushed
+  // (0 when due, IncompleteWaitMs after the last byte came); -1 when
+  // nothing is incomplete.
+  int PendingWaitMs(Clock::time_point now) const;
+
+ private:
+  int erase_;
+  TerminalKeys terminal_;
+  std::string bytes_;                   // read, not yet decoded
+  std::deque<Clock::time_point> times_;  // when each of bytes_ was read
+  bool skipping_ = false;  // inside an over-long escape sequence: drop to its end
+  Clock::time_point skipSince_;
+  std::deque<Key> keys_;
+  int bells_ = 0;
+
+  void Take(const Decoded& d);
+};
 
 }  // namespace common::keys

@@ -1,6 +1,7 @@
 // How a presenter shows the screen model and supplies keys (internal to
 // common/console).
 #pragma once
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ class Presenter {
   // Next key text; timeoutMs < 0 waits for ever. nullopt on time-out.
   // Throws InputEnded when no more input can come.
   virtual std::optional<std::string> ReadKey(ScreenModel& screen, int timeoutMs) = 0;
+  // When the bytes of the key ReadKey last returned were read from the
+  // input; the epoch when the presenter cannot tell (the key counts as
+  // read when it was returned).
+  virtual std::chrono::steady_clock::time_point LastKeyReadAt() const { return {}; }
   // Presenters that read whole lines (the stream) return the line's bytes
   // in GB2312 without its ending; others return nullopt and lines are
   // built from keys.

@@ -1,5 +1,6 @@
 #include "common/scripted.h"
 
+#include <chrono>
 #include <deque>
 
 #include "common/console.h"
@@ -12,7 +13,11 @@ namespace common {
 namespace {
 
 struct ScriptState {
-  std::deque<std::string> keys;
+  struct Key {
+    std::string text;
+    int waitedMs;  // how long before being taken it counts as read
+  };
+  std::deque<Key> keys;
   int bells = 0;
 };
 
@@ -31,14 +36,19 @@ class ScriptedPresenter : public Presenter {
       if (timeoutMs < 0) throw InputEnded{};
       return std::nullopt;
     }
-    std::string key = S().keys.front();
+    ScriptState::Key key = S().keys.front();
     S().keys.pop_front();
-    return key;
+    readAt_ = std::chrono::steady_clock::now() - std::chrono::milliseconds(key.waitedMs);
+    return key.text;
   }
+  std::chrono::steady_clock::time_point LastKeyReadAt() const override { return readAt_; }
   std::optional<std::string> ReadLine(ScreenModel&) override { return std::nullopt; }
   bool Idle() const override { return S().keys.empty(); }
   void Bell() override { ++S().bells; }
   void Finish(ScreenModel&, bool) override {}
+
+ private:
+  std::chrono::steady_clock::time_point readAt_;
 };
 
 }  // namespace
@@ -53,16 +63,18 @@ void Start() {
   InitConsole(ConsoleKind::Scripted);
 }
 
-void PushKeys(std::string_view bytes) {
-  for (char c : bytes) S().keys.push_back(std::string(1, c));
+void PushKeys(std::string_view bytes) { PushKeysWaited(bytes, 0); }
+
+void PushKeysWaited(std::string_view bytes, int waitedMs) {
+  for (char c : bytes) S().keys.push_back({std::string(1, c), waitedMs});
 }
 
 void PushText(std::string_view utf8) { PushKeys(Gb(utf8)); }
 
-void PushScan(int scan) {
+void PushScan(int scan, int waitedMs) {
   std::string key(1, '\0');
   key.push_back(static_cast<char>(scan));
-  S().keys.push_back(key);
+  S().keys.push_back({key, waitedMs});
 }
 
 int QueuedKeys() { return static_cast<int>(S().keys.size()); }

@@ -7,8 +7,11 @@ namespace common::scripted {
 
 void Start();  // InitConsole(Scripted) with a fresh model and queue
 void PushKeys(std::string_view bytes);   // each byte one key
+// Keys that count as read waitedMs before the program takes them, as when
+// it has fallen behind the keyboard.
+void PushKeysWaited(std::string_view bytes, int waitedMs);
 void PushText(std::string_view utf8);    // UTF-8 converted to GB2312 bytes
-void PushScan(int scan);                 // extended key "\0" + scan
+void PushScan(int scan, int waitedMs = 0);  // extended key "\0" + scan
 int QueuedKeys();
 int BellCount();
 // Row r as bytes (80), and as UTF-8 text with trailing blanks trimmed.

@@ -57,7 +57,7 @@ void EditCodes(SetupState& s) {
     common::Print("PRINTER TYPE :" + ShownName(s.definition));
     common::EndLine();
     common::Print("Input A or B or C ...");
-    std::string key = common::WaitKey();
+    std::string key = common::WaitWholeKey();
     unsigned char c = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
     if (c < 'A' || c > 'Z') return;

@@ -32,7 +32,7 @@ void PageBreak(State& s) {
   common::PrintLine(Gb("请注意分页 Hand the paper,please!"));
   common::PrintLine(Gb("Q-----终止打印 interrupt   C-----继续 continue"));
   for (;;) {
-    std::string key = common::WaitKey();
+    std::string key = common::WaitWholeKey();
     if (common::AnswerIs(key, 'Q')) EndRun(0);
     if (common::AnswerIs(key, 'C')) break;
   }

@@ -24,7 +24,7 @@ void PrintAt(int col, const Bytes& text) {
 }
 
 bool AnsweredNo() {
-  std::string key = common::WaitKey();
+  std::string key = common::WaitWholeKey();
   bool no = common::AnswerIs(key, 'N');
   Print(no ? "N" : "Y");
   return no;
@@ -97,7 +97,7 @@ bool GenerateSampleTable(State& s) {
   PrintLine(Gb("由数据库 ") + s.data.name + Gb(" 产生的样本表格 ") + s.opt.sample +
             Gb(" 已形成, 宽度 =") + ScreenNumber(tw));
   Print(Gb("继续输出报表吗 ? (Y/N)"));
-  std::string key = common::WaitKey();
+  std::string key = common::WaitWholeKey();
   common::EndLine();
   return common::AnswerIs(key, 'Y');
 }

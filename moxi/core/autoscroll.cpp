@@ -25,13 +25,13 @@ Wait WaitFor(int ms, bool paused, std::string* key) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    *key = PollEditorKey(0);
+    *key = WholeKey(PollEditorKey(0));
     if (!key->empty()) return Wait::Key;
     if (KeysIdle()) return Wait::Dry;
     int left = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
     if (!paused && left <= 0) return Wait::Timeout;
-    *key = PollEditorKey(paused ? kSliceMs : std::min(left, kSliceMs));
+    *key = WholeKey(PollEditorKey(paused ? kSliceMs : std::min(left, kSliceMs)));
     if (!key->empty()) return Wait::Key;
   }
 }

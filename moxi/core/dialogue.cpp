@@ -36,7 +36,7 @@ long StatusAskInteger(int col, const Bytes& prompt) {
 
 bool StatusAskKey(int col, const Bytes& prompt, char letter) {
   StatusText(col, prompt);
-  return common::AnswerIs(WaitEditorKey(), letter);
+  return common::AnswerIs(WaitEditorAnswer(), letter);
 }
 
 void EndStatusDialogue(CursorMark mark) {
@@ -53,7 +53,7 @@ void ScreenMessage(const Bytes& text) {
 
 bool AskKey(const Bytes& text, char letter) {
   common::Print(text);
-  return common::AnswerIs(WaitEditorKey(), letter);
+  return common::AnswerIs(WaitEditorAnswer(), letter);
 }
 
 Bytes AskFileName(const Bytes& lead) {

@@ -1,7 +1,10 @@
 #include "moxi/core/keys.h"
 
+#include <chrono>
+
 #include "common/console.h"
 #include "common/failures.h"
+#include "common/text.h"
 #include "moxi/core/state.h"
 
 namespace moxi {
@@ -16,35 +19,60 @@ bool IsScan(const std::string& key, int scan) { return IsExtended(key) && ScanOf
 
 namespace {
 
-std::string Take(std::string key) {
+using Clock = std::chrono::steady_clock;
+
+std::string Take(std::string key, Clock::time_point readAt) {
+  E().keyReadAt = readAt;
   if (E().f1Armed && IsScan(key, kScanF1)) throw common::F1Interrupt{};
   return key;
 }
 
 std::string Held() {
-  std::string key = E().heldKeys.front();
+  Editor::HeldKey key = E().heldKeys.front();
   E().heldKeys.pop_front();
-  return key;
+  return Take(key.text, key.readAt);
+}
+
+bool IsHigh(const std::string& key) {
+  return key.size() == 1 && common::IsHighByte(static_cast<unsigned char>(key[0]));
 }
 
 }  // namespace
 
 std::string PollEditorKey(int waitMs) {
-  if (!E().heldKeys.empty()) return Take(Held());
-  return Take(common::PollKey(waitMs));
+  if (!E().heldKeys.empty()) return Held();
+  std::string key = common::PollKey(waitMs);
+  return Take(key, common::KeyReadAt());
 }
 
 std::string WaitEditorKey() {
-  if (!E().heldKeys.empty()) return Take(Held());
-  return Take(common::WaitKey());
+  if (!E().heldKeys.empty()) return Held();
+  std::string key = common::WaitKey();
+  return Take(key, common::KeyReadAt());
 }
+
+std::string WholeKey(std::string key) {
+  if (!IsHigh(key)) return key;
+  const Clock::time_point readAt = E().keyReadAt;
+  // Both bytes come from one keystroke: the second is already there.
+  std::string second = PollEditorKey(0);
+  if (IsHigh(second)) {
+    key += second;
+  } else if (!second.empty()) {
+    E().heldKeys.push_front({second, E().keyReadAt});
+  }
+  E().keyReadAt = readAt;
+  return key;
+}
+
+std::string WaitEditorAnswer() { return WholeKey(WaitEditorKey()); }
 
 void PollF1() {
   if (!E().f1Armed) return;
   std::string key = common::PollKey(0);
   if (key.empty()) return;
   if (IsScan(key, kScanF1)) throw common::F1Interrupt{};
-  E().heldKeys.push_back(key);
+  E().heldKeys.push_back({key, common::KeyReadAt()});
 }
 
 void ArmF1(bool armed) {
@@ -53,18 +81,17 @@ void ArmF1(bool armed) {
 }
 
 void DropRepeats(const std::string& key) {
+  if (Clock::now() - E().keyReadAt <= std::chrono::milliseconds(kFallenBehindMs)) return;
   for (int i = 0; i < 2; ++i) {
-    std::string next;
     if (!E().heldKeys.empty()) {
-      next = E().heldKeys.front();
-      if (next != key) return;
+      if (E().heldKeys.front().text != key) return;
       E().heldKeys.pop_front();
       continue;
     }
-    next = common::PollKey(0);
+    std::string next = common::PollKey(0);
     if (next.empty()) return;
     if (next != key) {
-      E().heldKeys.push_back(next);
+      E().heldKeys.push_back({next, common::KeyReadAt()});
       return;
     }
   }

@@ -25,9 +25,19 @@ std::string WaitEditorKey();
 void PollF1();
 // Arms and disarms the F1 trap (the main loop does this around commands).
 void ArmF1(bool armed);
-// Left, Right, Backspace and Del: up to two further presses of the same
-// key waiting in the keyboard are dropped, so that a held-down key stops
-// when it is released; a different key is kept.
+// One whole keystroke for a one-key question: a Chinese character gives
+// its two bytes together (F1 as above).
+std::string WaitEditorAnswer();
+// The rest of a keystroke whose first key a command has taken: for the
+// first byte of a Chinese character, both bytes; any other key as it is.
+std::string WholeKey(std::string key);
+// Left, Right, Backspace and Del: when the key being carried out waited
+// longer than a key repeat takes before the program read it, the program
+// has fallen behind a held-down key, and up to two further presses of the
+// same key waiting in the keyboard are dropped so that the key stops when
+// it is released; a different key is kept. Keys that merely arrived
+// together are all carried out.
+constexpr int kFallenBehindMs = 150;
 void DropRepeats(const std::string& key);
 // True when no key is queued and the scripted console has run dry (tests).
 bool KeysIdle();

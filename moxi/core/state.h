@@ -6,6 +6,7 @@
 // common::CursorCol) and the main loop reads it back after every command.
 #pragma once
 #include <array>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -78,7 +79,13 @@ struct Editor {
 
   // --- the F1 trap and keys taken from the keyboard ahead of their time
   bool f1Armed = false;
-  std::deque<std::string> heldKeys;
+  struct HeldKey {
+    std::string text;
+    std::chrono::steady_clock::time_point readAt;  // from the terminal
+  };
+  std::deque<HeldKey> heldKeys;
+  // When the key taken last was read from the terminal.
+  std::chrono::steady_clock::time_point keyReadAt;
 
   // One line (UTF-8) printed to the terminal after the screen is gone.
   std::string endNotice;

@@ -59,7 +59,7 @@ std::optional<std::string> AskFileDestination() {
   std::optional<long> length = common::FileLength(name);
   if (length && *length > 3) {
     common::Print(Gb("重写吗?"));
-    bool yes = common::AnswerIs(WaitEditorKey(), 'Y');
+    bool yes = common::AnswerIs(WaitEditorAnswer(), 'Y');
     common::EndLine();
     if (!yes) return std::nullopt;
   }
@@ -78,7 +78,7 @@ std::optional<PrintRequest> AskPrintRequest(const Bytes& title) {
   Say(Gb("1-----定页长打印"));
   Say(Gb("2-----普通打印(按文中 ^^ 分页)"));
   Say(Gb("其它键------返回"));
-  std::string key = WaitEditorKey();
+  std::string key = WaitEditorAnswer();
   if (key != "1" && key != "2") return std::nullopt;
 
   PrintRequest request;
@@ -98,7 +98,7 @@ std::optional<PrintRequest> AskPrintRequest(const Bytes& title) {
 
   for (;;) {
     Say(Gb("Q----退出    F----打印到文件   其它键输出到打印机"));
-    std::string answer = WaitEditorKey();
+    std::string answer = WaitEditorAnswer();
     if (common::AnswerIs(answer, 'Q')) return std::nullopt;
     if (!common::AnswerIs(answer, 'F')) {
       request.destination = "PRN";

@@ -45,7 +45,7 @@ bool PageBreakPause(common::OutputStream& out) {
   common::PrintLine(Gb("请你注意换纸分页....."));
   common::PrintLine(Gb("Q-----中止打印,   C-----继续...."));
   for (;;) {
-    std::string key = WaitEditorKey();
+    std::string key = WaitEditorAnswer();
     if (common::AnswerIs(key, 'Q')) return false;
     if (common::AnswerIs(key, 'C')) return true;
   }

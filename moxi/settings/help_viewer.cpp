@@ -44,7 +44,7 @@ void CmdHelp() {
     std::optional<HelpPage> page = ParseHelpPage(*file, record);
     if (!page) break;
     ShowHelpPage(*page);
-    std::string key = WaitEditorKey();
+    std::string key = WaitEditorAnswer();
     int first = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
     HelpStep step = NextHelpStep(*file, *page, first);
     if (step.move == HelpMove::kBadLink) {

@@ -65,7 +65,7 @@ void ChooseColour(Editor& e, int step, int& colour) {
     common::Cls();
     PutCursor(9, 20);
     common::Print(Gb("数字键选颜色,其它键定型") + std::to_string(step));
-    std::string key = WaitEditorKey();
+    std::string key = WaitEditorAnswer();
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') return;
     colour = key[0] - '0';
   }

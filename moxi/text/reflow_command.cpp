@@ -23,7 +23,7 @@ constexpr int kNoticeColumn = 35;
 // A notice on the status row, read by one key; the status line comes back.
 void Notice(const Bytes& text, CursorMark mark) {
   StatusText(kNoticeColumn, text);
-  WaitEditorKey();
+  WaitEditorAnswer();
   EndStatusDialogue(mark);
 }
 

@@ -1,6 +1,5 @@
 #include "common/keys.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -61,6 +60,21 @@ TEST(Keys, EscapeSequencesGiveDosKeyTexts) {
       {"Ctrl+Shift+Left counts as Ctrl", "\x1b[1;6D", Ext(115)},
       {"Ctrl+Left (rxvt)", "\x1bOd", Ext(115)},
       {"Ctrl+Ins (rxvt)", "\x1b[2^", Ext(146)},
+      // Without a terminal description, ESC [23~ is xterm's F11; F13 and
+      // up are only ever what Shift+F3 ... sends.
+      {"F11", "\x1b[23~", Ext(133)},
+      {"F12", "\x1b[24~", Ext(134)},
+      {"Shift+F3 (rxvt, Linux console)", "\x1b[25~", Ext(86)},
+      {"Shift+F10 (rxvt, Linux console)", "\x1b[34~", Ext(93)},
+      // Alt with Shift+1 ... Shift+0 stands for Shift+F1 ... Shift+F10.
+      {"Alt+! stands for Shift+F1", "\x1b!", Ext(84)},
+      {"Alt+@ stands for Shift+F2", "\x1b@", Ext(85)},
+      {"Alt+^ stands for Shift+F6", "\x1b^", Ext(89)},
+      {"Alt+) stands for Shift+F10", "\x1b)", Ext(93)},
+      // Alt with a letter is one key, as the PC keyboard codes it.
+      {"Alt+Q", "\x1bq", Ext(16)},
+      {"Alt+Shift+M", "\x1bM", Ext(50)},
+      {"Alt+-", "\x1b-", Ext(130)},
   };
   for (const SequenceCase& c : cases) {
     auto d = DecodeBytes(c.bytes, true);
@@ -130,10 +144,10 @@ TEST(Keys, IncompleteInputWaitsOrStandsAlone) {
   EXPECT_TRUE(DecodeBytes("\x1b[1;5", true).needMore);
   EXPECT_TRUE(DecodeBytes("\xE4\xB8", true).needMore);
 
-  // ESC before an ordinary key is Esc, and the key follows on its own.
-  auto escX = DecodeBytes("\x1bx", true);
-  EXPECT_EQ(escX.used, 1u);
-  EXPECT_EQ(escX.keys.texts[0], "\x1b");
+  // ESC before a control byte is Esc, and the byte follows on its own.
+  auto escTab = DecodeBytes("\x1b\t", true);
+  EXPECT_EQ(escTab.used, 1u);
+  EXPECT_EQ(escTab.keys.texts[0], "\x1b");
 
   // An unknown sequence is swallowed whole; a broken byte rings the bell.
   auto unknown = DecodeBytes("\x1b[99~a", true);
@@ -147,20 +161,6 @@ TEST(Keys, IncompleteInputWaitsOrStandsAlone) {
   }
 }
 
-TEST(Keys, CursesKeyCodes) {
-  struct Case {
-    int code;
-    std::string key;
-  } cases[] = {
-      {KEY_F(1), Ext(59)},   {KEY_F(10), Ext(68)},   {KEY_F(13), Ext(84)}, {KEY_F(22), Ext(93)},
-      {KEY_HOME, Ext(71)},   {KEY_UP, Ext(72)},      {KEY_PPAGE, Ext(73)}, {KEY_LEFT, Ext(75)},
-      {KEY_RIGHT, Ext(77)},  {KEY_END, Ext(79)},     {KEY_DOWN, Ext(80)},  {KEY_NPAGE, Ext(81)},
-      {KEY_IC, Ext(82)},     {KEY_DC, Ext(83)},      {KEY_BTAB, Ext(15)},  {KEY_BACKSPACE, "\x08"},
-      {KEY_ENTER, "\r"},     {KEY_MOUSE, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(common::keys::FromCursesKey(c.code), c.key) << c.code;
-}
-
 TEST(Keys, TerminfoNamesOfTheModifiedKeys) {
   std::map<std::string, int> want = {{"kLFT5", 115}, {"kRIT5", 116}, {"kEND5", 117},
                                      {"kNXT5", 118}, {"kHOM5", 119}, {"kPRV5", 132},
@@ -168,16 +168,6 @@ TEST(Keys, TerminfoNamesOfTheModifiedKeys) {
   std::map<std::string, int> got;
   for (const auto& k : common::keys::ExtendedKeyNames()) got[k.name] = k.scan;
   for (const auto& [name, scan] : want) EXPECT_EQ(got[name], scan) << name;
-}
-
-TEST(Keys, EveryRegisteredSequenceIsOneWholeKey) {
-  // What the terminal presenter teaches curses must decode back whole.
-  for (const std::string& seq : common::keys::KnownSequences()) {
-    auto d = DecodeBytes(seq, true);
-    EXPECT_EQ(d.used, seq.size()) << seq.substr(1);
-    ASSERT_EQ(d.keys.texts.size(), 1u) << seq.substr(1);
-    EXPECT_EQ(d.keys.texts[0][0], '\0') << seq.substr(1);
-  }
 }
 
 }  // namespace

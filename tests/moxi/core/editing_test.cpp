@@ -2,6 +2,7 @@
 // single bytes with GB2312 characters; cursor movement.
 #include <gtest/gtest.h>
 
+#include "common/scripted.h"
 #include "tests/moxi/core/editor_fixture.h"
 
 namespace core_test {
@@ -231,13 +232,35 @@ TEST_F(CoreEditing, LeftRightAndTheEdges) {
 }
 
 TEST_F(CoreEditing, HeldDownKeyStopsButOtherKeysStay) {
-  Start(Doc({"abcdefgh"}));
-  // Three Right presses waiting at once: the two behind the first are the
+  // Three Right presses that waited long before the editor read them: it
+  // has fallen behind a held-down key, and the two behind the first are the
   // key running on; a different key behind them is kept.
-  for (int i = 0; i < 3; ++i) moxi::test::QueueScan(kRight);
+  Start(Doc({"abcdefgh"}));
+  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kRight, 400);
   moxi::test::Queue("X");
   moxi::test::RunUntilIdle();
   EXPECT_EQ(Line(1), "aXbcdefgh");
+
+  // The same for Backspace and Del; Left too.
+  Start(Doc({"abcdefgh"}));
+  moxi::test::QueueScan(kEnd);
+  common::scripted::PushKeysWaited("\b\b\b", 400);
+  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kLeft, 400);
+  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kDel, 400);
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(Line(1), "abcdef");
+}
+
+TEST_F(CoreEditing, KeysThatArriveTogetherAreAllCarriedOut) {
+  Start(Doc({"abcdefghijkl"}));
+  for (int i = 0; i < 4; ++i) moxi::test::QueueScan(kRight);
+  moxi::test::Queue("X");
+  moxi::test::QueueScan(kEnd);
+  moxi::test::Queue("\b\b\b");
+  for (int i = 0; i < 2; ++i) moxi::test::QueueScan(kLeft);
+  for (int i = 0; i < 2; ++i) moxi::test::QueueScan(kDel);
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(Line(1), "abcdXefg");
 }
 
 TEST_F(CoreEditing, TypingPastPosition1500SplitsTheLine) {
