@@ -53,8 +53,8 @@ CodePage CodePageOf(const Bytes& baseName, unsigned char driver) {
     Bytes shown;
     for (char c : content.substr(0, content.find_first_of("\r\n")).substr(0, 30))
       shown += (c >= ' ' && c <= '~') ? c : '?';
-    ShowMessage(Gb("代码页文件 ") + cpg + Gb(" 所写的代码页 \"") + shown + Gb("\" 不认识\nThe code page in ") + cpg +
-                Gb(" is not known; the header's language driver or GB2312 is used"));
+    ShowMessage(Gb("代码页文件 ") + cpg + Gb(" 所写的代码页 \"") + shown + Gb("\" 不认识\nUnknown code page in ") + cpg +
+                Gb(": the header's or GB2312 is used"));
   }
   return CodePageOfDriver(driver).value_or(CodePage::kGb2312);
 }

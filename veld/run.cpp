@@ -64,7 +64,7 @@ bool ReportMarkedValues(const State& s, const Layout& layout) {
   Bytes n = std::to_string(marked);
   Bytes mark(kReplacementMark);
   ShowMessage(Gb("有 ") + n + Gb(" 个字段值含 GB2312 没有的字符或无效字节, 已印作 ") + mark + "\n" + n +
-              Gb(" values held characters GB2312 lacks or bytes that are no character; printed as ") + mark);
+              Gb(" values held characters GB2312 lacks (or broken bytes); printed as ") + mark);
   return true;
 }
 

@@ -102,7 +102,7 @@ TEST_F(VeldCodePageFileTest, CpgFileThenLanguageDriverThenGb2312) {
       {"CP936 .cpg", "data.cpg", "CP936", 0, gbkName, gbkCity, "read as GBK"},
       {"driver 4Dh", nullptr, "", 0x4D, gbkName, gbkCity, "read as GBK"},
       {"driver 7Ah", nullptr, "", 0x7A, gbkName, gbkCity, "read as GBK"},
-      {"unknown .cpg, then the driver", "data.cpg", "1252", 0x7A, gbkName, gbkCity, "is not known"},
+      {"unknown .cpg, then the driver", "data.cpg", "1252", 0x7A, gbkName, gbkCity, "代码页文件 data.cpg 所写的代码页 \"1252\" 不认识"},
       {"GB2312 .cpg", "data.cpg", "GB2312", 0, gbkName, gbkCity, nullptr},
       {"nothing said", nullptr, "", 0, gbkName, gbkCity, nullptr},
   };
