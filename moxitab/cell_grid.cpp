@@ -204,7 +204,7 @@ std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int 
     for (int j = 0; j < cols; ++j) {
       if (placed[unit(a, j)]) continue;
       const Extent& e = extent[all.Find(unit(a, j))];
-      Cell cell{a, j, 1, 1, {}};
+      Cell cell{a, j, 1, 1, {}, {}, 0};
       if (rectangular(e)) {
         cell.rowSpan = e.bottom - e.top + 1;
         cell.colSpan = e.right - e.left + 1;
@@ -216,10 +216,10 @@ std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int 
       for (int r = 0; r < cell.rowSpan; ++r)
         for (int c = 0; c < cell.colSpan; ++c) placed[unit(a + r, j + c)] = true;
       const int right = j + cell.colSpan - 1;
-      std::vector<Bytes> texts;
       for (int i = bands[a].first; i <= bands[a + cell.rowSpan - 1].last; ++i)
-        texts.push_back(Segment(lines[i], b, j, right));
-      cell.text = JoinCellLines(texts, b.Width(j, right));
+        cell.lines.push_back(Segment(lines[i], b, j, right));
+      cell.width = b.Width(j, right);
+      cell.text = JoinCellLines(cell.lines, cell.width);
       table.cells.push_back(std::move(cell));
     }
   return table;

@@ -15,6 +15,8 @@ struct Cell {
   int row = 0, col = 0;           // 0-based top-left unit
   int rowSpan = 1, colSpan = 1;
   Bytes text;
+  std::vector<Bytes> lines;  // its bytes on each line between its rulings
+  int width = 0;             // bytes between its rulings
   bool operator==(const Cell&) const = default;
 };
 
