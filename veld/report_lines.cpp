@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstring>
 
 #include "common/blocks.h"
 #include "common/files.h"
@@ -51,28 +52,47 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
   bool firstLine = s.page.recordState == 1;
   int nf = static_cast<int>(s.data.fields.size());
   *allFitted = true;
-  Bytes& line = *out;
-  if (s.opt.leftMargin > 1) line.append(static_cast<size_t>(s.opt.leftMargin - 1), ' ');
+  // The line is written in place: millions of them make a report.
+  size_t margin = s.opt.leftMargin > 1 ? static_cast<size_t>(s.opt.leftMargin - 1) : 0;
+  size_t bound = margin + fr.size();
+  for (const Column& c : layout.columns) bound += static_cast<size_t>(c.width);
+  size_t base = out->size();
+  out->resize(base + bound);
+  char* p = out->data() + base;
+  auto put = [&p](const char* bytes, size_t n) {
+    std::memcpy(p, bytes, n);
+    p += n;
+  };
+  auto blanks = [&p](size_t n) {
+    std::memset(p, ' ', n);
+    p += n;
+  };
+  blanks(margin);
   size_t from = 0;  // 0-based: the byte after the previous cell
   for (const Column& c : layout.columns) {
     size_t pos = static_cast<size_t>(c.pos - 1), width = static_cast<size_t>(c.width);
-    if (pos > from) line.append(fr.substr(from, pos - from));
-    size_t start = line.size();
+    if (pos > from) put(fr.data() + from, pos - from);
+    char* start = p;
     if (c.field == 0 && firstLine) {
       // A number cut to the cell would be another record's number.
       char digits[24];
       size_t len = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, s.page.current).ptr - digits);
       if (len <= width) {
-        line.append((width - len) / 2, ' ');
-        line.append(digits, len);
+        blanks((width - len) / 2);
+        put(digits, len);
       } else {
-        line.append(width, '*');
+        std::memset(p, '*', width);
+        p += width;
       }
     } else if (c.field > 0 && c.field <= nf) {
       Bytes& value = s.data.fields[c.field - 1].value;
-      if (firstLine) value.erase(value.find_last_not_of(' ') + 1);
+      if (firstLine) {
+        size_t end = value.size();
+        while (end > 0 && value[end - 1] == ' ') --end;
+        value.resize(end);
+      }
       if (value.size() <= width) {
-        line += value;
+        put(value.data(), value.size());
         value.clear();
       } else {
         *allFitted = false;
@@ -80,14 +100,15 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
         if (common::HighByteRun(value, k) % 2 == 1 &&
             common::IsHighByte(static_cast<unsigned char>(value[k])))
           --k;  // byte k begins a pair: it goes to the next line
-        line.append(value, 0, k);
+        put(value.data(), static_cast<size_t>(k));
         value.erase(0, k);
       }
     }
-    line.append(width - (line.size() - start), ' ');
+    blanks(width - static_cast<size_t>(p - start));
     from = pos + width;
   }
-  if (from < fr.size()) line.append(fr.substr(from));
+  if (from < fr.size()) put(fr.data() + from, fr.size() - from);
+  out->resize(static_cast<size_t>(p - out->data()));
 }
 
 void WriteLine(State& s, const Bytes& text) {
