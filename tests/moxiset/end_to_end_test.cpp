@@ -185,4 +185,37 @@ TEST(EndToEnd, OnATerminal) {
   EXPECT_TRUE(ReadFile("moxi.exe") == expected);
 }
 
+// The one-key question of the code editor answered with a Chinese
+// character: the whole character is the key that ends the editing, and
+// the definition holds exactly what was typed.
+TEST(EndToEnd, OneKeyAnswerTakesAWholeChineseCharacter) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  testing_support::CopyProgram("veld.exe", dir.path());
+  WriteFile("MOXISET.PRN", "");
+  testing_support::TmuxSession::Options o;
+  o.dir = dir.path();
+  testing_support::TmuxSession t({std::string(SUITE_DIR) + "/moxiset.exe"}, o);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.WaitFor("PLEASE CHOICE", 15000)) << t.ScreenText();
+  t.SendText("0");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForRow(1, "TYPE OF PRINTER?", 15000)) << t.ScreenText();
+  t.SendText("中文");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForRow(2, "Input A or B or C ...", 15000)) << t.ScreenText();
+  t.SendText("c");
+  ASSERT_TRUE(t.WaitForRow(3, "Code 1    ?", 15000)) << t.ScreenText();
+  for (const char* answer : {"27", ""}) {
+    t.SendText(answer);
+    t.SendKeys({"Enter"});
+  }
+  ASSERT_TRUE(t.WaitForRow(2, "Input A or B or C ...", 15000)) << t.ScreenText();
+  t.SendText("是");
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0)) << t.ScreenText();
+  EXPECT_EQ(ReadFile("MOXISET.PRN"),
+            moxiset_test::Definition(common::Gb("中文"), {{'C', "\x1b"}}));
+}
+
 }  // namespace
