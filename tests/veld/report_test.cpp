@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
+
 #include "common/console.h"
 #include "common/files.h"
 #include "common/scripted.h"
@@ -206,6 +208,28 @@ TEST_F(VeldReportTest, PrinterPausesForPaperAndGoesOnWithTheNextPageNumber) {
   std::string screen = ScreenText();
   EXPECT_NE(screen.find("请注意分页 Hand the paper,please!\nQ-----终止打印 interrupt   C-----继续 continue"),
             std::string::npos);
+}
+
+TEST_F(VeldReportTest, AnyOtherKeyAtThePauseLeavesTheNextKeyAnAnswer) {
+  struct Case {
+    const char* name;
+    std::function<void()> push;
+  } cases[] = {
+      {"a Chinese character, then C", [] { common::scripted::PushText("中c"); }},
+      {"a function key, then C", [] { common::scripted::PushScan(59); common::scripted::PushKeys("C"); }},
+      {"two letters, then C", [] { common::scripted::PushKeys("xyc"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s = NewState();
+    s.opt = SalesOptions("PRN");
+    s.opt.pageLength = 10;
+    c.push();
+    std::string out = Report(SalesSampleTable(), Numbered(4), 1, -1, "PRN");
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(common::scripted::QueuedKeys(), 0);
+    EXPECT_NE(out.find(G("┃ 4  ┃")), std::string::npos);
+  }
 }
 
 TEST_F(VeldReportTest, QuitAtThePausePrintsNothingMore) {
