@@ -64,6 +64,31 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The entry of dir as written when it exists, else the one entry that
+// matches it without regard to ASCII case, else as written.
+std::string MatchEntry(const std::string& dir, const std::string& entry) {
+  struct stat st;
+  const std::string path = dir.empty() ? entry : dir + entry;
+  if (entry.empty() || entry == "." || entry == ".." || lstat(path.c_str(), &st) == 0)
+    return entry;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return entry;
+  std::string wanted = Lower(entry), found;
+  int matches = 0;
+  while (struct dirent* e = readdir(d)) {
+    if (Lower(e->d_name) == wanted) {
+      found = e->d_name;
+      ++matches;
+    }
+  }
+  closedir(d);
+  return matches == 1 ? found : entry;
+}
+
+}  // namespace
+
 std::string ResolveName(const std::string& name) {
   struct stat st;
   if (name.empty() || lstat(name.c_str(), &st) == 0) return name;
@@ -78,23 +103,17 @@ std::string ResolveName(const std::string& name) {
     }
   }
   if (disk != name && lstat(disk.c_str(), &st) == 0) return disk;
-  size_t slash = disk.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : disk.substr(0, slash);
-  std::string base = slash == std::string::npos ? disk : disk.substr(slash + 1);
-  if (dir.empty()) dir = "/";
-  DIR* d = opendir(dir.c_str());
-  if (!d) return disk;
-  std::string wanted = Lower(base), found;
-  int matches = 0;
-  while (struct dirent* e = readdir(d)) {
-    if (Lower(e->d_name) == wanted) {
-      found = e->d_name;
-      ++matches;
-    }
+  // Each folder on the way, and the file itself, is matched like a name
+  // in the current directory.
+  std::string path;
+  size_t from = 0;
+  for (;;) {
+    size_t slash = disk.find('/', from);
+    path += MatchEntry(path, disk.substr(from, slash - from));
+    if (slash == std::string::npos) return path;
+    path += '/';
+    from = slash + 1;
   }
-  closedir(d);
-  if (matches != 1) return disk;
-  return slash == std::string::npos ? found : disk.substr(0, slash + 1) + found;
 }
 
 std::optional<long> FileLength(const std::string& name) {
@@ -187,6 +206,12 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content) {
     ::unlink(tmp.c_str());
     throw;
   }
+}
+
+std::string UpcaseFileName(std::string_view name) {
+  size_t slash = name.rfind('/');
+  size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  return std::string(name.substr(0, base)) + UpcaseAscii(name.substr(base));
 }
 
 bool IsPrinterDevice(std::string_view name) {

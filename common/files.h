@@ -8,8 +8,9 @@
 
 namespace common {
 
-// The name as written when it exists, else the one entry of its directory
-// that matches it without regard to ASCII case, else the name as written.
+// The name as written when it exists; else each of its folders and its own
+// name as written when that exists, else the one entry of the folder that
+// matches it without regard to ASCII case, else as written.
 std::string ResolveName(const std::string& name);
 
 // Length of an existing regular file (by stat), nullopt when there is none.
@@ -28,6 +29,10 @@ std::vector<std::string> SplitTextLines(std::string_view content);
 // file's permissions kept, renamed over; through a symlink to its target).
 // The old file stays untouched on failure. Throws FileError.
 void ReplaceFileAtomically(const std::string& name, std::string_view content);
+
+// The file's own name upper-cased (ASCII letters); the folders before the
+// last "/" stay as written.
+std::string UpcaseFileName(std::string_view name);
 
 // PRN, or a name beginning with LPT, after ASCII upper-casing.
 bool IsPrinterDevice(std::string_view name);

@@ -54,7 +54,7 @@ std::optional<std::string> AskFileDestination() {
   Bytes name = common::InputLine();
   common::EndLine();
   if (name.empty()) return std::nullopt;
-  name = common::UpcaseAscii(name);
+  name = common::UpcaseFileName(name);
   if (common::IsPrinterDevice(name)) return name;
   std::optional<long> length = common::FileLength(name);
   if (length && *length > 3) {

@@ -11,7 +11,7 @@ namespace moxi::print {
 struct PrintRequest {
   char mode = '1';           // '1' fixed-length pages, '2' pages by "^^"
   long firstPageNumber = 0;  // 0: no page numbers
-  std::string destination;   // "PRN", an LPT name or a file name (upper case)
+  std::string destination;   // "PRN", an LPT name or a file name (its own name upper case)
 };
 
 // Asks from screen row 1 downwards; nothing when the user leaves the

@@ -28,6 +28,23 @@ TEST(Files, NamesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(FileLength("missing"));
 }
 
+TEST(Files, FoldersAreMatchedWithoutRegardToCase) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir("Reports", 0755), 0);
+  ASSERT_EQ(mkdir("Reports/May", 0755), 0);
+  WriteFile("Reports/May/sum.txt", "x");
+  EXPECT_EQ(ResolveName("REPORTS/may/SUM.TXT"), "Reports/May/sum.txt");
+  EXPECT_EQ(ResolveName("reports/may/NEW.TXT"), "Reports/May/NEW.TXT");  // a new file
+  EXPECT_EQ(ResolveName("reports/./may/../May/sum.txt"), "Reports/./May/../May/sum.txt");
+  EXPECT_EQ(ResolveName("none/sum.txt"), "none/sum.txt");
+  EXPECT_EQ(ResolveName(dir.path() + "/REPORTS/sum"), dir.path() + "/Reports/sum");
+  EXPECT_EQ(FileLength("REPORTS/MAY/SUM.TXT"), 1);
+  EXPECT_EQ(common::UpcaseFileName("sub/dir/out.txt"), "sub/dir/OUT.TXT");
+  EXPECT_EQ(common::UpcaseFileName("/tmp/a" + common::Gb("报告") + ".txt"),
+            "/tmp/A" + common::Gb("报告") + ".TXT");
+  EXPECT_EQ(common::UpcaseFileName("lpt1"), "LPT1");
+}
+
 TEST(Files, ChineseNamesAreUtf8OnDisk) {
   ScratchDir dir;
   WriteFile("报告.txt", "x");

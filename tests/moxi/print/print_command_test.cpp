@@ -209,6 +209,40 @@ TEST_F(PrintCommand, OverwriteQuestion) {
   EXPECT_EQ(Run(std::string(kCtrlP) + "2\rF\rQ"), Outcome::Idle);
 }
 
+TEST_F(PrintCommand, FileNameWithFoldersUpcasesOnlyTheFileName) {
+  Start(2);
+  ASSERT_EQ(mkdir((dir_ / "Sub").c_str(), 0755), 0);
+  // The folder is found without regard to case, the file's own name is
+  // upper-cased; an absolute name keeps its folders as typed.
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFsub/out.txt\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "Sub/OUT.TXT"), Lines(1, 2));
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rF" + dir_.path() + "/abs.txt\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "ABS.TXT"), Lines(1, 2));
+  // A longer file there is asked about like any other.
+  WriteFile(dir_ / "Sub/old.txt", "abcd");
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFsub/OLD.txt\r"), Outcome::InputEnded);
+  EXPECT_TRUE(ScreenShows("重写吗?"));
+  Start(2);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFsub/OLD.txt\ry"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "Sub/old.txt"), Lines(1, 2));
+}
+
+TEST_F(PrintCommand, PrintFileThatCannotBeOpenedIsNamed) {
+  Start(30);
+  moxi::test::PressScan(81);  // a window down
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFnone/out.txt\r"), Outcome::InputEnded);
+  EXPECT_TRUE(ScreenShows("打印文件出错: cannot open none/OUT.TXT: No such file or directory"));
+  EXPECT_TRUE(ScreenShows("按任意键继续..."));
+  // A key, then the usual recovery: back at the top, redrawn.
+  Start(30);
+  moxi::test::PressScan(81);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFnone/out.txt\r "), Outcome::Idle);
+  EXPECT_EQ(common::scripted::RowText(1), "line 1");
+  EXPECT_EQ(common::CursorRow(), 1);
+  EXPECT_EQ(moxi::E().lineCount, 30);
+  EXPECT_FALSE(common::FileExists("none"));
+}
+
 TEST_F(PrintCommand, LowerCaseLptNameIsAPrinterDevice) {
   Start(2);
   WriteFile(dir_ / "LPT1", "a file that is no printer");
