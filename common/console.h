@@ -25,6 +25,10 @@ struct ScreenModel {
   bool cursorVisible = true;
   int cursorStart = 6, cursorEnd = 7;  // shape in scan lines
   int fg = 7, bg = 0, border = 0;
+  // The last column of the program's text window (0: none). A first byte
+  // standing alone there is a character cut by the window edge: a
+  // presenter draws it as a blank, not as a broken character.
+  int textEdgeColumn = 0;
   unsigned char keyboardFlags = 0;
   // For the stream presenter: rows written since its last flush, and rows
   // that scrolled off the top of the text area before being flushed.

@@ -279,7 +279,8 @@ class TerminalPresenter : public Presenter {
       requestShown_ = false;
     }
     int rows = h < kScreenRows ? h : kScreenRows;
-    for (int r = 0; r < rows; ++r) DrawRow(r, glyphs::RenderRow(screen.cells[r], wcwidth));
+    for (int r = 0; r < rows; ++r)
+      DrawRow(r, glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn));
     valid_ = true;
     // The hint stays in sight on the terminal's last row while the program
     // does not use that row.

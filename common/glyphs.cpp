@@ -91,7 +91,7 @@ void Put(TermRow& row, int i, wchar_t ch, const Cell (&cells)[kScreenCols]) {
 
 }  // namespace
 
-TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width) {
+TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn) {
   TermRow row;
   int i = 0;
   while (i < kScreenCols) {
@@ -104,7 +104,7 @@ TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width) {
     }
     unsigned char b = i + 1 < kScreenCols ? cells[i + 1].ch : 0;
     if (!IsHighByte(b)) {  // a lone high byte, or a pair cut at column 80
-      Put(row, i, kNarrowMark, cells);
+      Put(row, i, i + 1 == edgeColumn ? L' ' : kNarrowMark, cells);
       ++i;
       continue;
     }

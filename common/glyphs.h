@@ -25,7 +25,9 @@ using WidthFn = int (*)(wchar_t);
 constexpr wchar_t kWideMark = 0x3013;    // 〓
 constexpr wchar_t kNarrowMark = 0xFFFD;  // �
 
-TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width);
+// edgeColumn: the last column of a text window (ScreenModel::textEdgeColumn),
+// where a lone first byte is a character cut by the edge and shows a blank.
+TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0);
 
 // The row as UTF-8 text, right columns of wide characters left out,
 // trailing blanks trimmed.

@@ -77,6 +77,7 @@ void DrawStartScreen() {
 void StartUp(const std::optional<std::string>& fileName) {
   Editor& e = E();
   common::KeyboardFlags() &= 0xDF;  // Num Lock off
+  common::Screen().textEdgeColumn = kTextColumns;
   TakeSettings();
   ApplyVideoMode();
   // A name given on the command line opens that file at once.

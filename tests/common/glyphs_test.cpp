@@ -98,6 +98,19 @@ TEST_F(Glyphs, RulingsOfEveryLineTypeJoinAcrossTheirCells) {
   }
 }
 
+TEST_F(Glyphs, FirstByteAloneAtTheWindowEdgeShowsABlank) {
+  Cell cells[kScreenCols];
+  // 中 cut after its first byte in column 78; a lone byte elsewhere.
+  Row(cells, std::string(5, 'a') + "\xD6" + std::string(71, 'a') + "\xD6");
+  EXPECT_EQ(RowText(RenderRow(cells, Width, 78)),
+            "aaaaa\xEF\xBF\xBD" + std::string(71, 'a'));
+  EXPECT_EQ(RowText(RenderRow(cells, Width)),
+            "aaaaa\xEF\xBF\xBD" + std::string(71, 'a') + "\xEF\xBF\xBD");
+  // A whole character in columns 77-78 is drawn as it is.
+  Row(cells, std::string(76, 'a') + "\xD6\xD0");
+  EXPECT_EQ(RowText(RenderRow(cells, Width, 78)), std::string(76, 'a') + "中");
+}
+
 TEST_F(Glyphs, ControlAndLowBytesShowTheirPcShapes) {
   Cell cells[kScreenCols];
   Row(cells, std::string("\x10\x11\x7f\x80", 4) + std::string(1, '\0'));
