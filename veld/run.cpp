@@ -51,8 +51,9 @@ bool OutputIsOwnFile(const Bytes& output, const std::vector<Bytes>& own) {
   return false;
 }
 
-// Says how many printed values needed a replacement mark; whether any did.
-bool ReportMarkedValues(const State& s, const Layout& layout) {
+// Says how many printed values needed a replacement mark: on the screen,
+// or as the run's error with /X=1. Whether that makes the run fail.
+bool TellMarkedValues(const State& s, const Layout& layout) {
   const std::vector<FieldInfo>& fields = s.data.fields;
   std::vector<bool> printed(fields.size() + 1, false);
   for (const Column& c : layout.columns)
@@ -63,8 +64,13 @@ bool ReportMarkedValues(const State& s, const Layout& layout) {
   if (marked == 0) return false;
   Bytes n = std::to_string(marked);
   Bytes mark(kReplacementMark);
-  ShowMessage(Gb("有 ") + n + Gb(" 个字段值含 GB2312 没有的字符或无效字节, 已印作 ") + mark + "\n" + n +
-              Gb(" values held characters GB2312 lacks (or broken bytes); printed as ") + mark);
+  Bytes message = Gb("有 ") + n + Gb(" 个字段值含 GB2312 没有的字符或无效字节, 已印作 ") + mark + "\n" + n +
+                  Gb(" values held characters GB2312 lacks (or broken bytes); printed as ") + mark;
+  if (!s.opt.strict) {
+    MessageLine(message);
+    return false;
+  }
+  common::ReportError(message);
   return true;
 }
 
@@ -121,12 +127,12 @@ void Run(State& s) {
   try {
     PrintReport(s, truncated ? static_cast<double>(d.recordsPresent) : o.last);
   } catch (const common::ProgramExit& e) {  // a stop at the pause for paper
-    if (ReportMarkedValues(s, layout) && o.strict) throw common::ProgramExit{1};
+    if (TellMarkedValues(s, layout)) throw common::ProgramExit{1};
     throw;
   }
-  bool marked = ReportMarkedValues(s, layout);
+  bool failed = TellMarkedValues(s, layout);
   if (truncated) EndRun(1, shortage);
-  if (marked && o.strict) EndRun(1);
+  if (failed) EndRun(1);
 }
 
 void CloseFiles(State& s) {

@@ -203,8 +203,11 @@ TEST_F(VeldRunTest, ValuesGb2312LacksArePrintedMarkedCountedAndFailOnlyWhenStric
     EXPECT_NE(out.find(G("┃ 2  ┃张三    ┃       2┃□      ┃")), std::string::npos);
     EXPECT_NE(out.find(G("┃ 3  ┃□      ┃       3┃C       ┃")), std::string::npos);
     EXPECT_NE(out.find(G("完")), std::string::npos);
-    EXPECT_NE(screen.find("有 3 个字段值含 GB2312 没有的字符或无效字节, 已印作 □\n3 values held"), std::string::npos)
-        << screen;
+    // Without /X=1 a notice on the screen, with it the run's error (stderr).
+    const std::string& where = *strict ? errors : screen;
+    EXPECT_NE(where.find("有 3 个字段值含 GB2312 没有的字符或无效字节, 已印作 □\n3 values held"), std::string::npos)
+        << where;
+    EXPECT_EQ(screen.find("values held") != std::string::npos, *strict == 0);
     EXPECT_EQ(screen.find("STRICT") != std::string::npos, *strict != 0);
   }
   // A field that is not printed is not counted.
@@ -212,6 +215,7 @@ TEST_F(VeldRunTest, ValuesGb2312LacksArePrintedMarkedCountedAndFailOnlyWhenStric
   WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT/X=1\r\n");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screen.find("values held"), std::string::npos) << screen;
+  EXPECT_EQ(errors.find("values held"), std::string::npos) << errors;
 }
 
 TEST_F(VeldRunTest, StartRecordBeyondSixteenBits) {
