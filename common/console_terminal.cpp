@@ -531,9 +531,10 @@ class TerminalPresenter : public Presenter {
     mvwadd_wch(stdscr, r, c, &cc);
   }
 
-  // The half block (insert mode) and the thin line: as a block and an
-  // underline where the terminal can set the shape, else as curses' very
-  // visible and normal cursor.
+  // The half block (insert mode) and the thin line (overwrite): as a block
+  // and an underline where the terminal can set the shape, else as curses'
+  // very visible and normal cursor. Until a program sets a shape the
+  // terminal's own cursor stays.
   void ShowCursorShape(const ScreenModel& screen) {
     bool half = screen.cursorStart <= 4;
     int shape = !screen.cursorVisible ? 0 : cursorShapes_ ? 1 : half ? 2 : 1;
@@ -542,9 +543,14 @@ class TerminalPresenter : public Presenter {
       cursorShape_ = shape;
     }
     if (!cursorShapes_ || shape == 0) return;
-    int style = half ? 2 : 4;  // steady block, steady underline
-    if (style == cursorStyle_) return;
-    if (const char* ss = CapOrNull("Ss")) putp(tiparm(ss, style));
+    // Steady block, steady underline, or the terminal's own.
+    int style = half ? 2 : screen.cursorStart == screen.cursorEnd ? 4 : 0;
+    if (style == cursorStyle_ || (style == 0 && cursorStyle_ < 0)) return;
+    if (style == 0) {
+      if (const char* se = CapOrNull("Se")) putp(se);
+    } else if (const char* ss = CapOrNull("Ss")) {
+      putp(tiparm(ss, style));
+    }
     cursorStyle_ = style;
   }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "common/console.h"
 #include "common/failures.h"
@@ -84,6 +85,23 @@ TEST_F(StreamFixture, KeyWaitsTakeOneKeystrokeEach) {
   EXPECT_EQ(Key(0), "<none>");
   EXPECT_THROW(Key(), InputEnded);
   EXPECT_THROW(Key(20), InputEnded);
+}
+
+TEST_F(StreamFixture, SequencesSplitAcrossSlowReadsStayWhole) {
+  // Pieces that come 60 ms apart, longer than the escape delay.
+  const std::string longSequence = "\x1b[" + std::string(30, '1') + "~";
+  const char* pieces[] = {"\x1b[1", "5~\xE4\xB8", "\xAD" "a", "\x1b[1111111", longSequence.c_str() + 9, "b"};
+  for (const char* p : pieces) {
+    Feed(p, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  Feed("", true);
+  EXPECT_EQ(Key(), keys::Ext(63));  // F5
+  EXPECT_EQ(Key(), "\xD6");         // 中
+  EXPECT_EQ(Key(), "\xD0");
+  EXPECT_EQ(Key(), "a");
+  EXPECT_EQ(Key(), "b");  // the over-long sequence is no key and types nothing
+  EXPECT_THROW(Key(), InputEnded);
 }
 
 TEST_F(StreamFixture, ControlBytesOnTheScreenPrintAsBlanks) {

@@ -167,5 +167,50 @@ TEST(CoreKeys, KeysWhileTheTerminalIsTooSmallAreNotCarriedOut) {
   EXPECT_EQ(ReadFile("doc.txt"), "Z" + doc);
 }
 
+// In xterm, Alt+key is switched to ESC + key while the editor runs, and the
+// cursor shows the mode: a block for insert, an underline for overwrite;
+// the terminal gets both back at the end.
+TEST(CoreKeys, XtermMetaModeAndCursorShapesAreSetAndGivenBack) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  WriteFile("doc.txt", "abc\r\n");
+  TmuxSession::Options o;
+  o.dir = dir.path();
+  o.term = "xterm-256color";
+  // The editor starts once the pane's output is being recorded.
+  TmuxSession t({"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.05; done; exec ./moxi.exe"}, o);
+  ASSERT_TRUE(t.started());
+  t.Command({"pipe-pane", "-O", "-t", "main", "cat > " + (dir / "sent")});
+  WriteFile("go", "");
+  ASSERT_TRUE(t.WaitForRow(9, "Please input the filename", kWaitMs)) << t.ScreenText();
+  t.SendText("doc.txt");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForRow(24, "Ins ON", kWaitMs)) << t.ScreenText();
+  t.SendKeys({"Insert"});
+  ASSERT_TRUE(t.WaitForRow(24, "Ins OFF", kWaitMs)) << t.ScreenText();
+  t.SendKeys({"Insert"});
+  ASSERT_TRUE(t.WaitForRow(24, "Ins ON", kWaitMs)) << t.ScreenText();
+  t.SendKeys({"C-q"});
+  ASSERT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0)) << t.ScreenText();
+  std::string sent;
+  ASSERT_TRUE(t.WaitUntil([&](const std::vector<std::string>&) {
+    sent = ReadFile("sent");
+    return sent.find("\x1b[?1036r") != std::string::npos;
+  }, kWaitMs)) << sent;
+  // Until the first mode change the terminal's own cursor stays.
+  const size_t metaOn = sent.find("\x1b[?1036s\x1b[?1036h");
+  const size_t underline = sent.find("\x1b[4 q");
+  const size_t block = sent.find("\x1b[2 q");
+  const size_t metaBack = sent.find("\x1b[?1036r");
+  ASSERT_NE(metaOn, std::string::npos);
+  ASSERT_NE(underline, std::string::npos);
+  EXPECT_LT(metaOn, underline);
+  EXPECT_LT(underline, block);
+  EXPECT_LT(block, metaBack);
+  // At the end the terminal's own cursor (terminfo Se) comes back.
+  EXPECT_NE(sent.find("\x1b[2 q", metaBack), std::string::npos);
+}
+
 }  // namespace
 }  // namespace core_test
