@@ -4,6 +4,10 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "common/linetypes.h"
 
 namespace common {
 
@@ -75,37 +79,96 @@ int InStr(std::string_view text, std::string_view needle, int start) {
 
 namespace {
 
-// Converts with iconv; bad input sequences are replaced (when replacement
-// is given) or make the conversion fail.
-bool Convert(const char* to, const char* from, std::string_view in,
-             std::string* out, std::string_view replacement, bool strict) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-  out->clear();
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char buf[256];
-  bool ok = true;
-  while (srcLeft > 0) {
-    char* dst = buf;
-    size_t dstLeft = sizeof buf;
-    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out->append(buf, dst - buf);
-    if (r == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      ok = false;
-      if (strict) break;
-      out->append(replacement);
-      // Skip one byte of an undecodable sequence and go on.
-      ++src;
-      --srcLeft;
-    }
+// One open iconv conversion; bad input sequences are replaced (when
+// replacement is given) or make the conversion fail.
+class Conversion {
+ public:
+  Conversion(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
   }
-  iconv_close(cd);
-  return ok;
+  ~Conversion() { iconv_close(cd_); }
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+
+  bool Run(std::string_view in, std::string* out, std::string_view replacement, bool strict) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out->clear();
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buf[256];
+    bool ok = true;
+    while (srcLeft > 0) {
+      char* dst = buf;
+      size_t dstLeft = sizeof buf;
+      size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out->append(buf, dst - buf);
+      if (r == static_cast<size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        ok = false;
+        if (strict) break;
+        out->append(replacement);
+        // Skip one byte of an undecodable sequence and go on.
+        ++src;
+        --srcLeft;
+      }
+    }
+    return ok;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+bool Convert(const char* to, const char* from, std::string_view in, std::string* out,
+             std::string_view replacement, bool strict) {
+  return Conversion(to, from).Run(in, out, replacement, strict);
+}
+
+constexpr int kRowCells = 94;  // cells A1h-FEh of a row, rows A1h-FEh
+
+// Code point of every pair in the GB2312 rows (0 where there is none) and
+// the pair of every such code point.
+struct PairTable {
+  std::vector<char32_t> codePoint = std::vector<char32_t>(kRowCells * kRowCells, 0);
+  std::unordered_map<char32_t, unsigned> pair;
+};
+
+const PairTable& Pairs() {
+  static const PairTable table = [] {
+    PairTable t;
+    Conversion assigned("UTF-32BE", "GB2312"), standard("UTF-32BE", "GB18030");
+    static const Bytes typeTwo = LoadLineType(2);
+    std::string out;
+    for (int a = 0xA1; a <= 0xFE; ++a) {
+      for (int b = 0xA1; b <= 0xFE; ++b) {
+        const char p[2] = {static_cast<char>(a), static_cast<char>(b)};
+        const std::string_view code(p, 2);
+        const bool own = typeTwo.find(code) != Bytes::npos && typeTwo.find(code) % 2 == 0;
+        if (!own && !assigned.Run(code, &out, "", true)) continue;
+        if (!standard.Run(code, &out, "", true) || out.size() != 4) continue;
+        char32_t cp = 0;
+        for (unsigned char c : out) cp = cp << 8 | c;
+        t.codePoint[(a - 0xA1) * kRowCells + (b - 0xA1)] = cp;
+        t.pair.emplace(cp, static_cast<unsigned>(a << 8 | b));
+      }
+    }
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
+
+char32_t CodePointOfPair(unsigned char first, unsigned char second) {
+  if (first < 0xA1 || first > 0xFE || second < 0xA1 || second > 0xFE) return 0;
+  return Pairs().codePoint[(first - 0xA1) * kRowCells + (second - 0xA1)];
+}
+
+unsigned PairOfCodePoint(char32_t cp) {
+  const auto& pair = Pairs().pair;
+  auto it = pair.find(cp);
+  return it == pair.end() ? 0 : it->second;
+}
 
 Bytes Gb(std::string_view utf8) {
   std::string out;

@@ -40,4 +40,12 @@ std::string Utf8(std::string_view gb);
 // True when every character of utf8 has a GB2312 form.
 bool FitsGb2312(std::string_view utf8);
 
+// The characters a UTF-8 document can hold: the 7445 of GB2312 and the
+// row-06 rulings of line type 2, each with the code point of the national
+// standard's mapping (GB18030, as the screen shows them: A1A4 is U+00B7,
+// A1AA U+2014). One code point per pair and back, so converting loses
+// nothing. 0 for a pair, or a code point, outside that set.
+char32_t CodePointOfPair(unsigned char first, unsigned char second);
+unsigned PairOfCodePoint(char32_t cp);  // first byte * 256 + second byte
+
 }  // namespace common

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/console.h"
 #include "common/failures.h"
@@ -26,31 +28,48 @@ void ResetViewAndBlock() {
 
 }  // namespace
 
-void LoadDocument() {
-  Editor& e = E();
-  ResetViewAndBlock();
-  NormalColours();
-  common::Cls();
-  if (e.fileName.empty()) EndProgram();
-  if (!NameCanBeOpened(e.fileName)) throw CannotOpen{e.fileName};
+namespace {
 
-  std::vector<Bytes> read;
-  std::optional<long> length = common::FileLength(e.fileName);
+// The file's lines in GB2312 and its format; an empty or missing file is
+// an empty GB2312 document.
+common::DecodedDocument ReadDocument(const std::string& name) {
+  std::optional<long> length = common::FileLength(name);
   if (length && *length > 0) {
+    std::string bytes;
     try {
-      read = common::SplitTextLines(common::ReadWholeFile(e.fileName));
+      bytes = common::ReadWholeFile(name);
     } catch (const common::FileError&) {
-      throw CannotOpen{e.fileName};
+      throw CannotOpen{name};
     }
-  } else if (length) {
+    common::DecodedDocument doc = common::DecodeDocument(bytes);
+    if (doc.fault) throw NotConvertible{name, *doc.fault};
+    return doc;
+  }
+  if (length) {
     // Found empty: no file of that name remains. One that cannot be removed
     // stays as it is; the document is the same empty one either way.
     try {
-      common::RemoveFile(e.fileName);
+      common::RemoveFile(name);
     } catch (const common::FileError&) {
     }
   }
+  return common::DecodedDocument();
+}
 
+}  // namespace
+
+void LoadDocument() {
+  Editor& e = E();
+  if (e.fileName.empty()) EndProgram();
+  if (!NameCanBeOpened(e.fileName)) throw CannotOpen{e.fileName};
+  // Read before anything changes: a refused file leaves the document as it is.
+  const common::DecodedDocument doc = ReadDocument(e.fileName);
+  const std::vector<Bytes>& read = doc.lines;
+
+  ResetViewAndBlock();
+  NormalColours();
+  common::Cls();
+  e.format = doc.format;
   int n = static_cast<int>(std::min<size_t>(read.size(), kMaxLines));
   for (int i = 1; i <= kMaxLines; ++i) Line(i) = i <= n ? read[i - 1] : Bytes();
   for (int i = 1; i <= n && i <= e.displayRows; ++i) {
@@ -62,6 +81,25 @@ void LoadDocument() {
   e.previousLineCount = 0;
 }
 
+Bytes RefusalText(const NotConvertible& refused) {
+  const common::EncodingFault& f = refused.fault;
+  const std::string where = "UTF-8 文件第 " + std::to_string(f.line) + " 行第 " +
+                            std::to_string(f.column) + " 列: ";
+  const std::string why = f.kind == common::EncodingFault::NotUtf8
+                              ? "字节 " + common::FaultCode(f) + " 不是 UTF-8 字符"
+                              : "字符 " + common::FaultCode(f) + " 不在 GB2312 中";
+  return common::Gb(where + why + ", 未打开。");
+}
+
+Bytes RefusalGloss(const NotConvertible& refused) {
+  const common::EncodingFault& f = refused.fault;
+  const std::string code = common::FaultCode(f);
+  return "(Line " + std::to_string(f.line) + ", column " + std::to_string(f.column) + ": " +
+         (f.kind == common::EncodingFault::NotUtf8 ? "bytes " + code + " are not UTF-8"
+                                                   : code + " is not in GB2312") +
+         "; not opened)";
+}
+
 bool DocumentIsEmpty() {
   const Editor& e = E();
   if (e.lineCount > 2 || !e.linesBeyond.empty()) return false;
@@ -71,12 +109,23 @@ bool DocumentIsEmpty() {
 
 namespace {
 
-Bytes DocumentBytes() {
+// The file bytes of the document, the lines beyond the 1000th included.
+common::EncodedDocument DocumentFile(const common::DocumentFormat& format) {
   const Editor& e = E();
-  Bytes content;
-  for (int i = 1; i <= e.lineCount; ++i) content += Line(i) + "\r\n";
-  for (const Bytes& line : e.linesBeyond) content += line + "\r\n";
-  return content;
+  std::vector<Bytes> lines(e.lines.begin() + 1, e.lines.begin() + 1 + e.lineCount);
+  lines.insert(lines.end(), e.linesBeyond.begin(), e.linesBeyond.end());
+  return common::EncodeDocument(lines, format);
+}
+
+std::string DocumentBytes(const std::string& name) {
+  common::EncodedDocument file = DocumentFile(E().format);
+  if (file.fault) {
+    const common::EncodingFault& f = *file.fault;
+    throw common::FileError("cannot write " + name + " in UTF-8: line " + std::to_string(f.line) +
+                            ", column " + std::to_string(f.column) + " holds " +
+                            common::FaultCode(f) + ", which UTF-8 has no form for");
+  }
+  return std::move(file.bytes);
 }
 
 }  // namespace
@@ -89,13 +138,14 @@ void SaveDocument(const std::string& name) {
     common::RemoveFile(target);
     return;
   }
+  const std::string bytes = DocumentBytes(target);
   CursorMark mark = MarkCursor();
   StatusColours();
   PutCursor(StatusRow(), 41);
   common::Print(Bytes(31, '*') + common::Gb("正在存盘"));
   common::Refresh();
 
-  common::ReplaceFileAtomically(target, DocumentBytes());  // the flag stays set when this fails
+  common::ReplaceFileAtomically(target, bytes);  // the flag stays set when this fails
   e.modified = false;
 
   PutCursor(StatusRow(), 41);
@@ -108,8 +158,12 @@ std::string KeepUnsavedDocument() {
   const Editor& e = E();
   if (!e.modified || e.fileName.empty() || DocumentIsEmpty()) return "";
   const std::string name = e.fileName + ".save";
+  // Text that the document's UTF-8 cannot hold is kept in GB2312 rather
+  // than lost.
+  common::EncodedDocument file = DocumentFile(e.format);
+  if (file.fault) file = DocumentFile(common::DocumentFormat());
   try {
-    common::ReplaceFileAtomically(name, DocumentBytes());
+    common::ReplaceFileAtomically(name, file.bytes);
   } catch (const common::FileError&) {
     return "";
   }

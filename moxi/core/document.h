@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "common/document_encoding.h"
 #include "moxi/core/state.h"
 
 namespace moxi {
@@ -12,14 +13,28 @@ struct CannotOpen {
   std::string name;
 };
 
+// Thrown by LoadDocument when the file is a UTF-8 document that GB2312
+// cannot hold; nothing of the document in memory has changed then.
+struct NotConvertible {
+  std::string name;
+  common::EncodingFault fault;
+};
+
 // Reads E().fileName into the line table (the view and the block are
-// reset, the screen shows the first rows as they are read). An empty name
-// ends the program. Throws CannotOpen when the file cannot be opened.
+// reset, the screen shows the first rows as they are read); a UTF-8
+// document is converted and E().format keeps how to write it back. An
+// empty name ends the program. Throws CannotOpen when the file cannot be
+// opened, NotConvertible when it is refused.
 void LoadDocument();
-// Writes the line table to the file (E().fileName when name is empty),
-// or deletes the file when the document is empty; nothing when the
-// modified flag is clear. The old file stays until the new one is
-// complete; on a failure (common::FileError) the flag stays set.
+// The two rows (GB2312) that say why a file was refused: Chinese, then
+// the English gloss.
+Bytes RefusalText(const NotConvertible& refused);
+Bytes RefusalGloss(const NotConvertible& refused);
+// Writes the line table to the file (E().fileName when name is empty) in
+// the document's format, or deletes the file when the document is empty;
+// nothing when the modified flag is clear. The old file stays until the
+// new one is complete; on a failure (common::FileError, also for text that
+// a UTF-8 document cannot hold) the flag stays set.
 void SaveDocument(const std::string& name = "");
 // When the editor must end without a word from the user (its terminal
 // went away): a changed document is written to "<file name>.save" beside

@@ -47,16 +47,31 @@ void CmdSaveAsAndEditAnother() {
     }
   }
   ScreenMessage("");
-  std::string other = AskFileName(Gb("若编另一文件,"));
-  if (other.empty()) {
-    RedrawScreenAt(mark);
-    return;
+  for (;;) {
+    std::string other = AskFileName(Gb("若编另一文件,"));
+    if (other.empty()) {
+      RedrawScreenAt(mark);
+      return;
+    }
+    if (e.blockFirst > 0 && e.blockCount > 0) WriteBlockFile();
+    const std::string name = e.fileName;
+    const int previous = e.previousLineCount;
+    e.fileName = other;
+    e.previousLineCount = e.lineCount;
+    try {
+      LoadDocument();
+      AfterLoad();
+      return;
+    } catch (const NotConvertible& refused) {
+      // The current document stays; the question comes again.
+      e.fileName = name;
+      e.previousLineCount = previous;
+      ScreenMessage(RefusalText(refused));
+      common::EndLine();
+      common::Print(RefusalGloss(refused));
+      PutCursor(4, 1);
+    }
   }
-  if (e.blockFirst > 0 && e.blockCount > 0) WriteBlockFile();
-  e.fileName = other;
-  e.previousLineCount = e.lineCount;
-  LoadDocument();
-  AfterLoad();
 }
 
 }  // namespace moxi

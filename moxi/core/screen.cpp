@@ -128,8 +128,14 @@ void BlankColumns(int first, int last) {
 }
 
 Bytes NameField() {
-  Bytes field = common::CutPairSafe(E().fileName, kNameFieldWidth);
-  field.resize(kNameFieldWidth, '_');
+  // A document saved in UTF-8 says so at the end of the field, after at
+  // least one "_".
+  static const Bytes kUtf8Mark = "UTF8";
+  const bool utf8 = E().format.utf8;
+  const int room = kNameFieldWidth - (utf8 ? static_cast<int>(kUtf8Mark.size()) + 1 : 0);
+  Bytes field = common::CutPairSafe(E().fileName, room);
+  field.resize(kNameFieldWidth - (utf8 ? kUtf8Mark.size() : 0), '_');
+  if (utf8) field += kUtf8Mark;
   return field;
 }
 

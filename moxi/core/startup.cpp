@@ -84,12 +84,29 @@ void StartUp(const std::optional<std::string>& fileName) {
   if (!fileName) DrawStartScreen();
   for (int k = 1; k <= kTabStopCount; ++k) e.tabStops[k - 1] = 12 * k - 11;
   e.fileName = fileName ? *fileName : common::InputLine(255);
-  try {
-    LoadDocument();
-  } catch (const CannotOpen& c) {
-    EndCannotOpen(c.name);
-  }
+  LoadFirstDocument();
   AfterLoad();
+}
+
+void LoadFirstDocument() {
+  Editor& e = E();
+  for (;;) {
+    try {
+      LoadDocument();
+      return;
+    } catch (const CannotOpen& c) {
+      EndCannotOpen(c.name);
+    } catch (const NotConvertible& refused) {
+      NormalColours();
+      common::Cls();
+      DrawStartScreen();
+      CursorMark prompt = MarkCursor();
+      PrintAt(11, 1, RefusalText(refused));
+      PrintAt(12, 1, RefusalGloss(refused));
+      PutCursor(prompt.row, prompt.col);
+      e.fileName = common::InputLine(255);
+    }
+  }
 }
 
 }  // namespace moxi

@@ -15,5 +15,9 @@ void StartUp(const std::optional<std::string>& fileName = std::nullopt);
 void TakeSettings();
 // Rows 1-9 of the start-up screen, without reading the name.
 void DrawStartScreen();
+// Loads the document named by E().fileName (typed, or from the command
+// line); while the file is refused for its encoding, the start-up screen
+// says why and asks for a name again. Ends the program like StartUp.
+void LoadFirstDocument();
 
 }  // namespace moxi

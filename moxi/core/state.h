@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/document_encoding.h"
 #include "common/text.h"
 
 namespace moxi {
@@ -66,6 +67,8 @@ struct Editor {
   std::vector<Bytes> linesBeyond;
   bool modified = false;
   std::string fileName;  // the full name the document was read from
+  // How the file was written: every save (under any name) writes it so.
+  common::DocumentFormat format;
 
   // --- modes and the view
   bool drawMode = false, insertMode = true, lcpMode = false;

@@ -1,0 +1,267 @@
+#include "common/document_encoding.h"
+
+#include <cstdio>
+
+#include "common/files.h"
+
+namespace common {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// One step through UTF-8: a well-formed character (Unicode's table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing
+// above U+10FFFF), or the ill-formed bytes to skip.
+struct Utf8Step {
+  int length;
+  bool valid;
+  char32_t codePoint;
+};
+
+Utf8Step NextUtf8(std::string_view s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return {1, true, c};
+  int n;
+  char32_t cp;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    cp = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    cp = c & 0x07;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return {1, false, 0};
+  }
+  for (int k = 1; k < n; ++k) {
+    if (i + k >= s.size()) return {k, false, 0};
+    const unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if (d < lo || d > hi) return {k, false, 0};
+    cp = cp << 6 | (d & 0x3F);
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return {n, true, cp};
+}
+
+void AppendUtf8(char32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | cp >> 6));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | cp >> 12));
+    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | cp >> 18));
+    out->push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+
+// Bytes and pairs that break the GB2312 form: a pair's first byte in the
+// rows of GB2312 (A1h-A9h, B0h-F7h, so the display system's row-06 codes
+// count), its second byte in A1h-FEh.
+long GbFaults(std::string_view s) {
+  long faults = 0;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+    } else if ((InRange(c, 0xA1, 0xA9) || InRange(c, 0xB0, 0xF7)) && i + 1 < s.size() &&
+               InRange(static_cast<unsigned char>(s[i + 1]), 0xA1, 0xFE)) {
+      i += 2;
+    } else {
+      ++faults;
+      ++i;
+    }
+  }
+  return faults;
+}
+
+struct Utf8Count {
+  long faults = 0;
+  long characters = 0;  // beyond ASCII
+};
+
+Utf8Count CountUtf8(std::string_view s) {
+  Utf8Count count;
+  for (size_t i = 0; i < s.size();) {
+    const Utf8Step step = NextUtf8(s, i);
+    if (!step.valid) ++count.faults;
+    else if (step.length > 1) ++count.characters;
+    i += step.length;
+  }
+  return count;
+}
+
+bool IsUtf8Document(std::string_view file, bool byteOrderMark) {
+  const Utf8Count utf8 = CountUtf8(byteOrderMark ? file.substr(kByteOrderMark.size()) : file);
+  const long gb = GbFaults(file);
+  // A mark decides unless what follows it is no UTF-8 and the whole file
+  // is GB2312 text that happens to start with those three bytes.
+  if (byteOrderMark) return utf8.faults == 0 || gb != 0;
+  if (gb == 0) return false;
+  return utf8.faults == 0 || (utf8.faults < gb && utf8.characters > 0);
+}
+
+// The most frequent line end of the text, the first one on a tie; LF when
+// there is none.
+LineEnd MostFrequentLineEnd(std::string_view s) {
+  long counts[3] = {0, 0, 0};
+  int first = -1;
+  for (size_t i = 0; i < s.size(); ++i) {
+    int kind;
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+      kind = static_cast<int>(LineEnd::CrLf);
+      ++i;
+    } else if (s[i] == '\n') {
+      kind = static_cast<int>(LineEnd::Lf);
+    } else if (s[i] == '\r') {
+      kind = static_cast<int>(LineEnd::Cr);
+    } else {
+      continue;
+    }
+    if (first < 0) first = kind;
+    ++counts[kind];
+  }
+  if (first < 0) return LineEnd::Lf;
+  int best = first;
+  for (int k = 0; k < 3; ++k)
+    if (counts[k] > counts[best]) best = k;
+  return static_cast<LineEnd>(best);
+}
+
+std::string_view LineEndBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::CrLf: return "\r\n";
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+  }
+  return "\r\n";
+}
+
+// UTF-8 text to GB2312; the first character GB2312 lacks, or the first
+// ill-formed bytes, stop it.
+std::optional<EncodingFault> ToGb2312(std::string_view text, Bytes* out) {
+  int line = 1, column = 1;
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Step step = NextUtf8(text, i);
+    EncodingFault fault;
+    fault.line = line;
+    fault.column = column;
+    if (!step.valid) {
+      fault.kind = EncodingFault::NotUtf8;
+      fault.bytes = std::string(text.substr(i, step.length));
+      return fault;
+    }
+    const char32_t cp = step.codePoint;
+    if (cp < 0x80) {
+      out->push_back(static_cast<char>(cp));
+      const bool crBeforeLf = cp == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+      if ((cp == '\n' || cp == '\r') && !crBeforeLf) {
+        ++line;
+        column = 1;
+      } else if (!crBeforeLf) {
+        ++column;
+      }
+    } else if (const unsigned pair = PairOfCodePoint(cp)) {
+      out->push_back(static_cast<char>(pair >> 8));
+      out->push_back(static_cast<char>(pair & 0xFF));
+      column += 2;
+    } else {
+      fault.kind = EncodingFault::NotInGb2312;
+      fault.codePoint = cp;
+      return fault;
+    }
+    i += step.length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+DecodedDocument DecodeDocument(std::string_view file) {
+  DecodedDocument doc;
+  const bool mark = file.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+  if (!IsUtf8Document(file, mark)) {
+    doc.lines = SplitTextLines(file);
+    return doc;
+  }
+  const std::string_view text = mark ? file.substr(kByteOrderMark.size()) : file;
+  doc.format.utf8 = true;
+  doc.format.byteOrderMark = mark;
+  doc.format.lineEnd = MostFrequentLineEnd(text);
+  doc.format.lastLineEnded = text.empty() || text.back() == '\n' || text.back() == '\r';
+  Bytes gb;
+  gb.reserve(text.size());
+  doc.fault = ToGb2312(text, &gb);
+  if (!doc.fault) doc.lines = SplitTextLines(gb);
+  return doc;
+}
+
+EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFormat& format) {
+  EncodedDocument out;
+  if (!format.utf8) {
+    for (const Bytes& line : lines) out.bytes += line + "\r\n";
+    return out;
+  }
+  if (format.byteOrderMark) out.bytes += kByteOrderMark;
+  const std::string_view end = LineEndBytes(format.lineEnd);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const Bytes& line = lines[n];
+    for (size_t i = 0; i < line.size();) {
+      const unsigned char c = static_cast<unsigned char>(line[i]);
+      if (c < 0x80) {
+        out.bytes.push_back(static_cast<char>(c));
+        ++i;
+        continue;
+      }
+      const unsigned char d = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+      if (const char32_t cp = CodePointOfPair(c, d)) {
+        AppendUtf8(cp, &out.bytes);
+        i += 2;
+        continue;
+      }
+      EncodingFault fault;
+      fault.kind = EncodingFault::NoUtf8Form;
+      fault.line = static_cast<int>(n) + 1;
+      fault.column = static_cast<int>(i) + 1;
+      fault.bytes = line.substr(i, IsHighByte(c) && IsHighByte(d) ? 2 : 1);
+      out.bytes.clear();
+      out.fault = fault;
+      return out;
+    }
+    if (n + 1 < lines.size() || format.lastLineEnded) out.bytes += end;
+  }
+  return out;
+}
+
+std::string FaultCode(const EncodingFault& fault) {
+  char buf[16];
+  if (fault.kind == EncodingFault::NotInGb2312) {
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(fault.codePoint));
+    return buf;
+  }
+  std::string out;
+  for (unsigned char c : fault.bytes) {
+    std::snprintf(buf, sizeof buf, "%s%02X", out.empty() ? "" : " ", c);
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace common
