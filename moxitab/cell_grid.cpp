@@ -121,10 +121,11 @@ Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
   return line.blanked.substr(from - 1, to - from + 1);
 }
 
-}  // namespace
-
-std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int last,
-                                  std::string_view lineType) {
+// The table of lines first..last; when lines at either end lie outside
+// the horizontal rulings, *narrowed is set to the range without them and
+// nothing is returned (their rulings must not make columns either).
+std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int last,
+                               std::string_view lineType, std::pair<int, int>* narrowed) {
   std::vector<ScannedLine> lines;
   for (int i = first; i <= last; ++i) lines.push_back(Scan(doc[i], lineType));
   const Boundaries b(lines);
@@ -136,13 +137,13 @@ std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int 
   for (size_t i = 0; i < lines.size(); ++i)
     ruling[i] = std::find(h[i].begin(), h[i].end(), true) != h[i].end();
 
-  // Lines outside the first and last horizontal ruling are no part of
-  // the table: their rulings must not make columns either.
   const int firstRuling = static_cast<int>(std::find(ruling.begin(), ruling.end(), true) - ruling.begin());
   const int lastRuling = static_cast<int>(ruling.rend() - std::find(ruling.rbegin(), ruling.rend(), true)) - 1;
   if (firstRuling >= lastRuling) return std::nullopt;
-  if (firstRuling > 0 || lastRuling < static_cast<int>(lines.size()) - 1)
-    return ReadCellGrid(doc, first + firstRuling, first + lastRuling, lineType);
+  if (firstRuling > 0 || lastRuling < static_cast<int>(lines.size()) - 1) {
+    *narrowed = {first + firstRuling, first + lastRuling};
+    return std::nullopt;
+  }
 
   std::vector<Band> bands;
   int previousRuling = -1;
@@ -223,6 +224,19 @@ std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int 
       table.cells.push_back(std::move(cell));
     }
   return table;
+}
+
+}  // namespace
+
+std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int last,
+                                  std::string_view lineType) {
+  for (;;) {
+    std::pair<int, int> narrowed{-1, -1};
+    std::optional<Table> table = ReadRange(doc, first, last, lineType, &narrowed);
+    if (narrowed.first < 0) return table;
+    first = narrowed.first;
+    last = narrowed.second;
+  }
 }
 
 }  // namespace moxitab
