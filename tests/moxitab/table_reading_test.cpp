@@ -2,6 +2,9 @@
 // lines that are not part of a table, and reports over several pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "common/text.h"
 #include "moxitab/document_tables.h"
 #include "tests/moxitab/drawing.h"
@@ -154,6 +157,36 @@ TEST(TableReading, TablesWithoutAPageMarkBetweenThemStayApart) {
   doc.push_back(common::Gb("第 1 页"));
   for (const std::string& l : Drawn(kSmall)) doc.push_back(l);
   EXPECT_EQ(FindTables(doc).size(), 2u);
+}
+
+}  // namespace
+}  // namespace moxitab
+
+namespace moxitab {
+namespace {
+
+// Documents of random rulings, text and page marks: whatever they hold,
+// every table's cells cover its grid once each and stay inside it.
+TEST(TableReading, CellsOfAnyDocumentCoverTheirGridOnce) {
+  std::mt19937 random(19);
+  const std::vector<std::string> pieces = {common::Gb("┌"), common::Gb("┬"), common::Gb("┐"), common::Gb("├"),
+                                           common::Gb("┼"), common::Gb("┤"), common::Gb("└"), common::Gb("┴"),
+                                           common::Gb("┘"), common::Gb("─"), common::Gb("│"), common::Gb("┃"),
+                                           common::Gb("┎"), common::Gb("中"), "a", " ", "  ", "^^", "\xA9"};
+  for (int doc = 0; doc < 300; ++doc) {
+    std::vector<Bytes> lines(1 + random() % 30);
+    for (Bytes& line : lines)
+      for (int n = random() % 25; n > 0; --n) line += pieces[random() % pieces.size()];
+    for (const Table& t : FindTables(lines)) {
+      std::vector<int> covered(t.rows * t.cols, 0);
+      for (const Cell& c : t.cells) {
+        ASSERT_TRUE(c.row >= 0 && c.col >= 0 && c.row + c.rowSpan <= t.rows && c.col + c.colSpan <= t.cols);
+        for (int r = c.row; r < c.row + c.rowSpan; ++r)
+          for (int k = c.col; k < c.col + c.colSpan; ++k) ++covered[r * t.cols + k];
+      }
+      EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), t.rows * t.cols) << "document " << doc;
+    }
+  }
 }
 
 }  // namespace
