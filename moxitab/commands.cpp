@@ -1,5 +1,6 @@
 #include "moxitab/commands.h"
 
+#include "common/document_encoding.h"
 #include "common/failures.h"
 #include "common/files.h"
 #include "common/linetypes.h"
@@ -40,10 +41,26 @@ std::vector<Table> ChosenTables(const State& s, std::vector<Table> tables) {
   return {std::move(tables[s.tableNumber - 1])};
 }
 
+// The document's lines in GB2312, from a GB2312 or a UTF-8 file, as the
+// editor opens it.
+std::vector<Bytes> DocumentLines(const State& s) {
+  common::DecodedDocument doc = common::DecodeDocument(ReadInput(s));
+  if (doc.fault) {
+    const common::EncodingFault& f = *doc.fault;
+    throw RunFailure{InputName(s) + ": line " + std::to_string(f.line) + ", column " +
+                     std::to_string(f.column) + ": " +
+                     (f.kind == common::EncodingFault::NotInGb2312
+                          ? common::FaultCode(f) + " is not in GB2312"
+                          : "bytes " + common::FaultCode(f) + " are not UTF-8") +
+                     "; the document is not read"};
+  }
+  return std::move(doc.lines);
+}
+
 }  // namespace
 
 void ExportTables(State& s) {
-  const std::vector<Bytes> lines = common::SplitTextLines(ReadInput(s));
+  const std::vector<Bytes> lines = DocumentLines(s);
   const std::vector<Table> tables = ChosenTables(s, FindTables(lines));
   Bytes gb;
   switch (s.command) {

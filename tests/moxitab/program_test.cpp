@@ -150,6 +150,20 @@ TEST(MoxitabProgram, MarkdownAndChosenTable) {
   EXPECT_EQ(all.out, "销售额,,地区\r\n一月,二月,\r\n<10>,a|b,北京\r\n\r\n&\r\n");
 }
 
+TEST(MoxitabProgram, Utf8DocumentsAreReadAsTheEditorOpensThem) {
+  ScratchDir dir;
+  std::string utf8;
+  for (std::string_view l : kMerged) utf8 += std::string(l) + "\n";
+  WriteFile("doc.txt", utf8);
+  ToolResult csv = RunTool({"csv", "doc.txt"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "销售额,,地区\r\n一月,二月,\r\n<10>,a|b,北京\r\n\r\n&\r\n");
+  WriteFile("euro.txt", "┌──┐\n│ €  │\n└──┘\n");
+  ToolResult bad = RunTool({"html", "euro.txt"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "moxitab: euro.txt: line 2, column 4: U+20AC is not in GB2312; the document is not read\n");
+}
+
 TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
   ScratchDir dir;
   WriteFile("plain.txt", common::Gb("没有表格\r\n──────\r\n"));
