@@ -258,10 +258,10 @@ class FileOutput : public OutputStream {
   int fd_ = -1;
 };
 
-// A raw job for the system spooler; one job per open.
+// A job for the system spooler; one job per open.
 class SpoolerOutput : public OutputStream {
  public:
-  explicit SpoolerOutput(std::string name) : name_(std::move(name)) { Start(); }
+  SpoolerOutput(std::string name, bool raw) : name_(std::move(name)), raw_(raw) { Start(); }
   ~SpoolerOutput() override {
     if (fd_ >= 0) {
       ::close(fd_);
@@ -303,8 +303,9 @@ class SpoolerOutput : public OutputStream {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     char arg0[] = "lp", arg1[] = "-o", arg2[] = "raw";
-    char* argv[] = {arg0, arg1, arg2, nullptr};
-    int rc = posix_spawnp(&pid_, "lp", &actions, nullptr, argv, environ);
+    char* rawJob[] = {arg0, arg1, arg2, nullptr};
+    char* documentJob[] = {arg0, nullptr};  // the spooler finds the format itself
+    int rc = posix_spawnp(&pid_, "lp", &actions, nullptr, raw_ ? rawJob : documentJob, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipefd[0]);
     if (rc != 0) {
@@ -315,18 +316,15 @@ class SpoolerOutput : public OutputStream {
     fd_ = pipefd[1];
   }
   std::string name_;
+  bool raw_;
   pid_t pid_ = -1;
   int fd_ = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<OutputStream> OpenOutput(const std::string& name) {
-  if (!IsPrinterDevice(name)) {
-    return std::make_unique<FileOutput>(name, ResolveName(name),
-                                        O_WRONLY | O_CREAT | O_TRUNC, false);
-  }
-  std::string up = UpcaseAscii(name);
+std::string PrinterPath(std::string_view device) {
+  std::string up = UpcaseAscii(device);
   if (!up.empty() && up.back() == ':') up.pop_back();
   const char* path = nullptr;
   if (up.rfind("LPT", 0) == 0) {
@@ -334,10 +332,23 @@ std::unique_ptr<OutputStream> OpenOutput(const std::string& name) {
     path = std::getenv(("MOXI_LPT" + (n.empty() ? std::string("1") : n)).c_str());
   }
   if (!path || !*path) path = std::getenv("MOXI_PRN");
+  return path ? path : "";
+}
+
+std::unique_ptr<OutputStream> OpenSpoolerJob(const std::string& name, bool raw) {
+  return std::make_unique<SpoolerOutput>(name, raw);
+}
+
+std::unique_ptr<OutputStream> OpenOutput(const std::string& name) {
+  if (!IsPrinterDevice(name)) {
+    return std::make_unique<FileOutput>(name, ResolveName(name),
+                                        O_WRONLY | O_CREAT | O_TRUNC, false);
+  }
   // A printer keeps what it has printed: device paths are appended to.
-  if (path && *path)
+  std::string path = PrinterPath(name);
+  if (!path.empty())
     return std::make_unique<FileOutput>(name + " (" + path + ")", path, O_WRONLY | O_CREAT | O_APPEND, true);
-  return std::make_unique<SpoolerOutput>(name);
+  return std::make_unique<SpoolerOutput>(name, true);
 }
 
 }  // namespace common

@@ -47,7 +47,20 @@ class OutputStream {
   virtual void Close() = 0;          // flush and end (ends a spooler job)
   virtual void Reopen() = 0;         // close and open again (next job)
   virtual bool IsDevice() const = 0;
+  // A document of pages (PDF) takes the end of each page from EndPage and
+  // has no use for printer codes; a byte stream carries its pages in its bytes.
+  virtual bool Paged() const { return false; }
+  virtual void EndPage() {}
 };
 std::unique_ptr<OutputStream> OpenOutput(const std::string& name);
+
+// Where a printer device's output goes: the path in MOXI_LPTn or MOXI_PRN,
+// empty when it goes to the spooler.
+std::string PrinterPath(std::string_view device);
+
+// One spooler job (lp, an argument vector, no shell): raw bytes for the
+// printer, or a document such as a PDF that the spooler prints as it does
+// any other.
+std::unique_ptr<OutputStream> OpenSpoolerJob(const std::string& name, bool raw);
 
 }  // namespace common

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/pdf_output.h"
 
 namespace veld {
 
@@ -42,8 +43,9 @@ class BufferedOutput : public common::OutputStream {
   std::string buffer_;
 };
 
-// The output named by O, buffered.
+// The output named by O: a PDF document, or the bytes buffered.
 inline std::unique_ptr<common::OutputStream> OpenReportOutput(const std::string& name) {
+  if (common::IsPdfDestination(name)) return std::make_unique<common::PdfOutput>(name);
   return std::make_unique<BufferedOutput>(common::OpenOutput(name));
 }
 

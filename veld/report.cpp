@@ -17,6 +17,10 @@ void PageBreak(State& s) {
   ++p.pageNumber;
   p.lineCount = 0;
   const Options& opt = s.opt;
+  if (s.out->Paged()) {  // a PDF page ends: no mark, gap or pause
+    s.out->EndPage();
+    return;
+  }
   if (opt.output != "PRN") {
     Bytes mark = opt.leftMargin > 1 ? Bytes(opt.leftMargin - 1, ' ') : Bytes();
     s.out->Write(mark + "^^\r\n");

@@ -113,7 +113,9 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
 
 void WriteLine(State& s, const Bytes& text) {
   Bytes out = Margin(s.opt);
-  if (!common::IsPrinterDevice(s.opt.output)) {
+  // A PDF takes the codes out, as a printer would, and prints none.
+  const bool paged = s.out->Paged();
+  if (!common::IsPrinterDevice(s.opt.output) && !paged) {
     out += text;
   } else {
     std::string_view rest = text;
@@ -130,7 +132,7 @@ void WriteLine(State& s, const Bytes& text) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
       if (c >= 'A' && c <= 'Z') {
         rest.remove_prefix(1);
-        out += common::PrinterCode(s.codes, c);
+        if (!paged) out += common::PrinterCode(s.codes, c);
       } else {
         out += '^';
       }

@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/pdf_output.h"
 #include "moxi/core/keys.h"
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
@@ -56,16 +57,21 @@ bool PageBreakPause(common::OutputStream& out) {
 void RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& lines,
                  const CellInsertion& cells) {
   const Layout layout = CurrentLayout();
-  const Bytes& codes = E().printerCodes;
   std::vector<Page> pages = request.mode == '1'
                                 ? FixedPages(lines, layout, request.firstPageNumber)
                                 : MarkedPages(lines);
-  std::unique_ptr<common::OutputStream> out = common::OpenOutput(request.destination);
+  std::unique_ptr<common::OutputStream> out = common::OpenPrintOutput(request.destination);
+  // A document of pages has no printer to take the codes.
+  const Bytes codes = out->Paged() ? Bytes() : E().printerCodes;
   for (size_t p = 0; p < pages.size(); ++p) {
     ShowProgress(p + 1, pages.size());
     for (const PageLine& line : pages[p].lines) {
       PollF1();
       out->Write(SentBytes(line, layout.leftMargin, codes, cells));
+    }
+    if (out->Paged()) {
+      out->EndPage();
+      continue;
     }
     for (int i = 0; i < pages[p].gapLines; ++i) out->Write("\r\n");
     if (pages[p].pauseAfter && out->IsDevice() && !PageBreakPause(*out)) break;

@@ -1,0 +1,46 @@
+// Print output as a PDF document: for a file whose name ends in .pdf, and
+// for the spooler when MOXI_PRINT_FORMAT=pdf.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+#include "common/pdf_render.h"
+
+namespace common {
+
+// A file name ending in ".pdf" (any case), or a printer device that goes
+// to the spooler (no MOXI_PRN / MOXI_LPTn) while MOXI_PRINT_FORMAT is "pdf".
+bool IsPdfDestination(const std::string& name);
+
+// The paper of MOXI_PAPER (see PaperNamed), A4 portrait when it is unset
+// or names no known size.
+Paper PaperFromEnvironment();
+
+// Collects the printed lines (each ended by CR LF) page by page; Close
+// renders them and delivers the document: a file is written beside its
+// target and renamed over it, the spooler gets one ordinary job. A job
+// that fails or is given up before Close leaves nothing behind.
+class PdfOutput : public OutputStream {
+ public:
+  explicit PdfOutput(std::string name);
+  void Write(std::string_view bytes) override;
+  void Close() override;
+  void Reopen() override {}  // one document for the whole job
+  bool IsDevice() const override { return false; }  // no pause for paper
+  bool Paged() const override { return true; }
+  void EndPage() override;
+
+ private:
+  std::string name_;
+  std::vector<PrintedPage> pages_;
+  Bytes partial_;  // bytes of a line whose end has not come yet
+  bool closed_ = false;
+};
+
+// PdfOutput for a PDF destination, else OpenOutput.
+std::unique_ptr<OutputStream> OpenPrintOutput(const std::string& name);
+
+}  // namespace common

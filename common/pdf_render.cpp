@@ -1,0 +1,276 @@
+#include "common/pdf_render.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "common/cjk_font.h"
+#include "common/failures.h"
+#include "common/ruling_shapes.h"
+
+namespace common {
+
+namespace {
+
+constexpr double kMargin = 36;      // half an inch on every side
+constexpr double kCellWidth = 6;    // nominal cell: one byte column
+constexpr double kCellHeight = 12;  // nominal line pitch (6 lines per inch)
+constexpr double kFontShare = 0.92; // a Chinese character fills this much of its two cells
+
+// UTF-8 of a pair of high bytes, cached; empty when it has no glyph to draw.
+const std::string& PairText(unsigned char a, unsigned char b) {
+  constexpr int kHigh = 0x100 - 0xA1;
+  static std::vector<std::string> cache(kHigh * kHigh);
+  static std::vector<bool> known(kHigh * kHigh, false);
+  size_t slot = static_cast<size_t>((a - 0xA1) * kHigh + (b - 0xA1));
+  if (!known[slot]) {
+    known[slot] = true;
+    const char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
+    std::string u = Utf8(std::string_view(pair, 2));
+    // A replacement mark, a private-use code or a control prints nothing.
+    bool drawable = u.size() >= 2 && u != "\xEF\xBF\xBD" &&
+                    !(u.size() == 3 && static_cast<unsigned char>(u[0]) == 0xEE) &&
+                    !(u.size() == 3 && static_cast<unsigned char>(u[0]) == 0xEF &&
+                      static_cast<unsigned char>(u[1]) < 0xA4);
+    if (drawable) cache[slot] = u;
+  }
+  return cache[slot];
+}
+
+struct Geometry {
+  double left, top, cellW, cellH, fontSize;
+};
+
+// One cell size for the document: the nominal one, smaller when needed.
+Geometry GeometryFor(const std::vector<PrintedPage>& pages, const Paper& paper) {
+  size_t cols = 1, rows = 1;
+  for (const PrintedPage& page : pages) {
+    rows = std::max(rows, page.size());
+    for (const Bytes& line : page) cols = std::max(cols, TrimRight(line).size());
+  }
+  double scale = std::min({1.0, (paper.width - 2 * kMargin) / (cols * kCellWidth),
+                           (paper.height - 2 * kMargin) / (rows * kCellHeight)});
+  double w = kCellWidth * scale, h = kCellHeight * scale;
+  return Geometry{kMargin, kMargin, w, h, 2 * w * kFontShare};
+}
+
+// The characters of a line that are drawn as glyphs, with the cell
+// column and span of every byte of their UTF-8 text. Blank cells between
+// them become blanks of the text, so that extracted text keeps its gaps.
+struct LineGlyphs {
+  std::string text;
+  std::vector<int> col, span;
+  void Add(std::string_view utf8, int c, int s) {
+    text.append(utf8);
+    col.insert(col.end(), utf8.size(), c);
+    span.insert(span.end(), utf8.size(), s);
+  }
+};
+
+struct RulingCell {
+  int col;
+  RulingShape shape;
+};
+
+void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell>* rulings) {
+  int col = 0, nextFree = -1;  // nextFree: first column after the last glyph
+  auto addGlyph = [&](std::string_view utf8, int span) {
+    if (nextFree >= 0)
+      for (int c = nextFree; c < col; ++c) glyphs->Add(" ", c, 1);
+    glyphs->Add(utf8, col, span);
+    nextFree = col + span;
+  };
+  for (size_t i = 0; i < line.size();) {
+    unsigned char a = static_cast<unsigned char>(line[i]);
+    if (IsHighByte(a) && i + 1 < line.size() && IsHighByte(static_cast<unsigned char>(line[i + 1]))) {
+      unsigned char b = static_cast<unsigned char>(line[i + 1]);
+      if (std::optional<RulingShape> shape = RulingShapeOf(a, b)) {
+        rulings->push_back({col, *shape});
+      } else if (const std::string& u = PairText(a, b); !u.empty()) {
+        addGlyph(u, 2);
+      }
+      col += 2;
+      i += 2;
+      continue;
+    }
+    // Printable ASCII; blanks, control bytes and a lone high byte leave
+    // their cell empty.
+    if (a > 0x20 && a < 0x7F) addGlyph(line.substr(i, 1), 1);
+    ++col;
+    ++i;
+  }
+}
+
+struct PangoDeleter {
+  void operator()(PangoContext* p) const { g_object_unref(p); }
+  void operator()(PangoFontDescription* p) const { pango_font_description_free(p); }
+  void operator()(PangoAttrList* p) const { pango_attr_list_unref(p); }
+  void operator()(PangoGlyphString* p) const { pango_glyph_string_free(p); }
+};
+template <typename T>
+using PangoPtr = std::unique_ptr<T, PangoDeleter>;
+
+class Renderer {
+ public:
+  Renderer(cairo_t* cr, const Geometry& g) : cr_(cr), g_(g), widths_(StrokeWidthsFor(g.cellH)) {
+    static PangoFontMap* fontMap = [] {
+      PangoFontMap* map = pango_cairo_font_map_new();
+      pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
+      return map;
+    }();
+    context_.reset(pango_font_map_create_context(fontMap));
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Outlines at their true widths: glyph positions come from the grid.
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context_.get(), options);
+    cairo_font_options_destroy(options);
+    pango_context_set_language(context_.get(), pango_language_from_string("zh-cn"));
+    font_.reset(pango_font_description_new());
+    pango_font_description_set_family(font_.get(), ChineseFontFamily().c_str());
+    pango_font_description_set_absolute_size(font_.get(), g.fontSize * PANGO_SCALE);
+    pango_context_set_font_description(context_.get(), font_.get());
+    PangoFontMetrics* m = pango_context_get_metrics(context_.get(), font_.get(), nullptr);
+    double ascent = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE);
+    double descent = pango_font_metrics_get_descent(m) / double(PANGO_SCALE);
+    pango_font_metrics_unref(m);
+    baseline_ = (g.cellH - (ascent + descent)) / 2 + ascent;
+    attrs_.reset(pango_attr_list_new());
+  }
+
+  void Page(const PrintedPage& page) {
+    std::vector<Rect> strokes;
+    for (size_t r = 0; r < page.size(); ++r) {
+      const double y = g_.top + r * g_.cellH;
+      LineGlyphs glyphs;
+      std::vector<RulingCell> rulings;
+      SplitLine(page[r], &glyphs, &rulings);
+      if (!glyphs.text.empty()) Text(glyphs, y);
+      for (const RulingCell& c : rulings) {
+        std::vector<Rect> rects =
+            RulingRects(c.shape, X(c.col), y, X(c.col + 2) - X(c.col), g_.cellH, widths_);
+        strokes.insert(strokes.end(), rects.begin(), rects.end());
+      }
+    }
+    // All strokes of the page in one path: touching arms of neighbouring
+    // cells are filled as one shape, with no seam between them.
+    cairo_new_path(cr_);
+    for (const Rect& rc : strokes) cairo_rectangle(cr_, rc.x, rc.y, rc.w, rc.h);
+    cairo_fill(cr_);
+    cairo_show_page(cr_);
+  }
+
+ private:
+  double X(int col) const { return g_.left + col * g_.cellW; }
+
+  // Shapes the line's text and moves every glyph onto its cells, centred
+  // in them; the text stays attached for search and copy.
+  void Text(const LineGlyphs& line, double y) {
+    const char* text = line.text.c_str();
+    const int length = static_cast<int>(line.text.size());
+    GList* items = pango_itemize(context_.get(), text, 0, length, attrs_.get(), nullptr);
+    for (GList* l = items; l; l = l->next) {
+      PangoItem* item = static_cast<PangoItem*>(l->data);
+      PangoPtr<PangoGlyphString> glyphs(pango_glyph_string_new());
+      pango_shape_full(text + item->offset, item->length, text, length, &item->analysis, glyphs.get());
+      const int n = glyphs->num_glyphs;
+      std::vector<double> at(n);
+      for (int j = 0; j < n; ++j) {
+        const PangoGlyphInfo& info = glyphs->glyphs[j];
+        double advance = info.geometry.width / double(PANGO_SCALE);
+        int byte = item->offset + glyphs->log_clusters[j];
+        if (j > 0 && glyphs->log_clusters[j] == glyphs->log_clusters[j - 1]) {
+          at[j] = at[j - 1] + glyphs->glyphs[j - 1].geometry.width / double(PANGO_SCALE);
+        } else {
+          at[j] = X(line.col[byte]) + (line.span[byte] * g_.cellW - advance) / 2;
+        }
+      }
+      for (int j = 0; j + 1 < n; ++j)
+        glyphs->glyphs[j].geometry.width = static_cast<int>(std::lround((at[j + 1] - at[j]) * PANGO_SCALE));
+      if (n > 0) {
+        cairo_move_to(cr_, at[0], y + baseline_);
+        PangoGlyphItem run{};
+        run.item = item;
+        run.glyphs = glyphs.get();
+        pango_cairo_show_glyph_item(cr_, text, &run);
+      }
+      pango_item_free(item);
+    }
+    g_list_free(items);
+  }
+
+  cairo_t* cr_;
+  Geometry g_;
+  StrokeWidths widths_;
+  double baseline_ = 0;
+  PangoPtr<PangoContext> context_;
+  PangoPtr<PangoFontDescription> font_;
+  PangoPtr<PangoAttrList> attrs_;
+};
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void Check(cairo_status_t status) {
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw FileError(std::string("cannot make the PDF: ") + cairo_status_to_string(status));
+}
+
+}  // namespace
+
+std::optional<Paper> PaperNamed(std::string_view name) {
+  std::string up = UpcaseAscii(name);
+  bool landscape = false;
+  if (size_t dash = up.find("-LANDSCAPE"); dash != std::string::npos && dash + 10 == up.size()) {
+    landscape = true;
+    up.erase(dash);
+  }
+  struct Size {
+    const char* name;
+    double w, h;
+  };
+  static constexpr Size kSizes[] = {{"A4", 595.276, 841.89}, {"A3", 841.89, 1190.551},
+                                    {"A5", 419.528, 595.276}, {"B5", 498.898, 708.661},
+                                    {"LETTER", 612, 792},      {"LEGAL", 612, 1008}};
+  for (const Size& s : kSizes)
+    if (up == s.name) return landscape ? Paper{s.h, s.w} : Paper{s.w, s.h};
+  return std::nullopt;
+}
+
+std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
+                      const std::string& titleUtf8) {
+  ChineseFontFamily();  // no font: fail before anything is made
+  const std::vector<PrintedPage> blank(1);
+  const std::vector<PrintedPage>& all = pages.empty() ? blank : pages;
+  std::string pdf;
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, paper.width, paper.height);
+  cairo_t* cr = cairo_create(surface);
+  try {
+    Check(cairo_surface_status(surface));
+    if (!titleUtf8.empty())
+      cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titleUtf8.c_str());
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    Renderer renderer(cr, GeometryFor(all, paper));
+    for (const PrintedPage& page : all) renderer.Page(page);
+    Check(cairo_status(cr));
+    cairo_destroy(cr);
+    cr = nullptr;
+    cairo_surface_finish(surface);
+    Check(cairo_surface_status(surface));
+  } catch (...) {
+    if (cr) cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    throw;
+  }
+  cairo_surface_destroy(surface);
+  return pdf;
+}
+
+}  // namespace common
