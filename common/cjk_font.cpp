@@ -23,7 +23,7 @@ bool Covers(FcPattern* font) {
 
 std::string Find() {
   if (!FcInit()) return std::string();
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("serif:lang=zh-cn"));
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace:lang=zh-cn"));
   if (!pattern) return std::string();
   FcCharSet* needed = FcCharSetCreate();
   for (FcChar32 c : kNeeded) FcCharSetAddChar(needed, c);

@@ -19,7 +19,9 @@ namespace {
 constexpr double kMargin = 36;      // half an inch on every side
 constexpr double kCellWidth = 6;    // nominal cell: one byte column
 constexpr double kCellHeight = 12;  // nominal line pitch (6 lines per inch)
-constexpr double kFontShare = 0.92; // a Chinese character fills this much of its two cells
+// A character's advance fills this much of its cells: close enough that
+// text extraction sees no gap between the letters of a word.
+constexpr double kFontShare = 0.95;
 
 // UTF-8 of a pair of high bytes, cached; empty when it has no glyph to draw.
 const std::string& PairText(unsigned char a, unsigned char b) {

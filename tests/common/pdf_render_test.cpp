@@ -1,0 +1,307 @@
+// PDF pages: the shapes of the rulings, and documents read back with the
+// poppler tools (pages, text, fonts, pixels).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/cjk_font.h"
+#include "common/failures.h"
+#include "common/linetypes.h"
+#include "common/pdf_output.h"
+#include "common/pdf_render.h"
+#include "common/ruling_shapes.h"
+#include "common/text.h"
+#include "tests/harness/pdf_tools.h"
+#include "tests/harness/scratch.h"
+
+using common::Gb;
+using common::PrintedPage;
+using common::RulingShape;
+using common::Weight;
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A ruled table in line type t: a title, two columns, the given body rows.
+PrintedPage Table(int t, int rows) {
+  const std::string lt = common::LoadLineType(t);
+  auto R = [&](int role) { return common::RoleChar(lt, role); };
+  const std::string h = R(common::kHorizontal), v = R(common::kVertical);
+  PrintedPage page = {Gb("第") + std::to_string(t) + Gb("种表格")};
+  page.push_back(R(common::kTopLeft) + Repeat(h, 3) + R(common::kTopT) + Repeat(h, 5) + R(common::kTopRight));
+  for (int i = 1; i <= rows; ++i) {
+    std::string n = std::to_string(i);
+    n.resize(6, ' ');
+    page.push_back(v + n + v + Gb("张三") + "item" + std::to_string(i) + std::string(i < 10 ? 1 : 0, ' ') + v);
+  }
+  page.push_back(R(common::kBottomLeft) + Repeat(h, 3) + R(common::kBottomT) + Repeat(h, 5) +
+                 R(common::kBottomRight));
+  return page;
+}
+
+std::string Write(const std::string& name, const std::vector<PrintedPage>& pages,
+                  const common::Paper& paper = common::Paper()) {
+  WriteFile(name, common::RenderPdf(pages, paper));
+  return name;
+}
+
+// Sets an environment variable for one scope and restores it after.
+class EnvSetting {
+ public:
+  EnvSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old, had_ = true;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvSetting() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+}  // namespace
+
+TEST(RulingShapes, EveryLineTypeDrawsItsRolesWithItsWeights) {
+  struct Case {
+    int type;
+    Weight horizontal, vertical;
+  };
+  const Case cases[] = {{1, Weight::kLight, Weight::kHeavy},  {2, Weight::kLight, Weight::kDouble},
+                        {3, Weight::kLight, Weight::kLight},  {4, Weight::kHeavy, Weight::kHeavy},
+                        {5, Weight::kHeavy, Weight::kLight}};
+  for (const Case& c : cases) {
+    const std::string lt = common::LoadLineType(c.type);
+    for (int role = 1; role <= 11; ++role) {
+      std::string ch = common::RoleChar(lt, role);
+      auto shape = common::RulingShapeOf(static_cast<unsigned char>(ch[0]), static_cast<unsigned char>(ch[1]));
+      ASSERT_TRUE(shape) << "type " << c.type << " role " << role;
+      common::Arms arms = common::ArmsOf(role);
+      auto want = [](bool arm, Weight w) { return arm ? w : Weight::kNone; };
+      EXPECT_EQ(shape->up, want(arms.up, c.vertical)) << "type " << c.type << " role " << role;
+      EXPECT_EQ(shape->down, want(arms.down, c.vertical)) << "type " << c.type << " role " << role;
+      EXPECT_EQ(shape->left, want(arms.left, c.horizontal)) << "type " << c.type << " role " << role;
+      EXPECT_EQ(shape->right, want(arms.right, c.horizontal)) << "type " << c.type << " role " << role;
+    }
+  }
+}
+
+TEST(RulingShapes, OtherBoxCharactersAndNonRulings) {
+  // ╀ (A9E4): up heavy, the other arms light; a mixed corner ┞ (A9C2).
+  auto cross = common::RulingShapeOf(0xA9, 0xE4);
+  ASSERT_TRUE(cross);
+  EXPECT_EQ(cross->up, Weight::kHeavy);
+  EXPECT_EQ(cross->down, Weight::kLight);
+  EXPECT_EQ(cross->left, Weight::kLight);
+  EXPECT_EQ(cross->right, Weight::kLight);
+  auto t = common::RulingShapeOf(0xA9, 0xC2);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->up, Weight::kHeavy);
+  EXPECT_EQ(t->right, Weight::kLight);
+  EXPECT_EQ(t->down, Weight::kLight);
+  EXPECT_EQ(t->left, Weight::kNone);
+  // Dashed lines keep their glyphs; a Greek letter outside type 2, a Chinese
+  // character and the byte pairs beyond row 09's box characters are text.
+  for (auto [a, b] : {std::pair{0xA9, 0xA8}, {0xA9, 0xAF}, {0xA6, 0xA1}, {0xD6, 0xD0}, {0xA9, 0xF0}})
+    EXPECT_FALSE(common::RulingShapeOf(a, b)) << std::hex << a << b;
+}
+
+TEST(RulingShapes, ArmsOfNeighbouringCellsMeetEdgeToEdge) {
+  const common::StrokeWidths widths = common::StrokeWidthsFor(12);
+  const RulingShape vertical{Weight::kHeavy, Weight::kNone, Weight::kHeavy, Weight::kNone};
+  auto upper = common::RulingRects(vertical, 36 + 7 * 0.1, 36 + 0.3, 12, 12, widths);
+  auto lower = common::RulingRects(vertical, 36 + 7 * 0.1, 36 + 0.3 + 12, 12, 12, widths);
+  ASSERT_EQ(upper.size(), 2u);
+  ASSERT_EQ(lower.size(), 2u);
+  EXPECT_EQ(upper[1].y + upper[1].h, lower[0].y);  // down arm ends where the next up arm starts
+  EXPECT_EQ(upper[1].x, lower[0].x);
+  EXPECT_EQ(upper[1].w, lower[0].w);
+  // A corner closes: its horizontal arm starts at the vertical stroke's outer edge.
+  const RulingShape corner{Weight::kNone, Weight::kLight, Weight::kHeavy, Weight::kNone};
+  auto rects = common::RulingRects(corner, 0, 0, 12, 12, widths);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_DOUBLE_EQ(rects[1].x, rects[0].x);
+  EXPECT_LE(rects[0].y, rects[1].y);
+}
+
+TEST(PdfRender, PagesTextAndEmbeddedChineseFont) {
+  ScratchDir dir;
+  std::vector<PrintedPage> pages = {Table(3, 3), {"  page two ^", "", Gb("第 2 页")}};
+  pages[0].push_back(Gb("合计: 三项"));
+  std::string pdf = Write("two.pdf", pages);
+  EXPECT_EQ(ReadFile(pdf).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(testing_support::PdfPageCount(pdf), 2);
+  EXPECT_NE(testing_support::RunTool({"pdfinfo", pdf}).find("595.276 x 841.89 pts (A4)"), std::string::npos);
+
+  std::vector<std::string> text = testing_support::PdfPageTexts(pdf);
+  ASSERT_EQ(text.size(), 2u);
+  EXPECT_NE(text[0].find("第3种表格"), std::string::npos) << text[0];
+  EXPECT_NE(text[0].find("张三item2"), std::string::npos) << text[0];
+  EXPECT_NE(text[0].find("合计: 三项"), std::string::npos) << text[0];
+  EXPECT_EQ(text[0].find("page two"), std::string::npos) << text[0];
+  EXPECT_NE(text[1].find("page two ^"), std::string::npos) << text[1];
+  EXPECT_NE(text[1].find("第 2 页"), std::string::npos) << text[1];
+
+  // The font fontconfig found is in the file, embedded.
+  std::string family = common::ChineseFontFamily();
+  std::string squeezed;
+  for (char c : family)
+    if (c != ' ') squeezed += c;
+  std::string fonts = testing_support::PdfFonts(pdf);
+  bool embedded = false;
+  std::istringstream rows(fonts);
+  for (std::string row; std::getline(rows, row);) {
+    if (row.find(squeezed) == std::string::npos || row.find("CID") == std::string::npos) continue;
+    std::vector<std::string> words;
+    std::istringstream w(row);
+    for (std::string word; w >> word;) words.push_back(word);
+    embedded = words.size() > 5 && words[words.size() - 5] == "yes";  // emb sub uni object ID
+  }
+  EXPECT_TRUE(embedded) << fonts;
+}
+
+TEST(PdfRender, VerticalRulingsRunThroughEveryRowWithoutAGap) {
+  ScratchDir dir;
+  const int rows = 12;
+  std::vector<PrintedPage> pages;
+  for (int t : {3, 1, 4, 5, 2}) pages.push_back(Table(t, rows));
+  std::string pdf = Write("types.pdf", pages);
+  ASSERT_EQ(testing_support::PdfPageCount(pdf), 5);
+  const int dpi = 300;
+  const int rowPixels = 12 * dpi / 72;  // lines of 12 points
+  std::vector<int> widths;
+  for (int page = 1; page <= 5; ++page) {
+    testing_support::GreyImage image = testing_support::RenderPdfPage(pdf, page, dpi);
+    // A vertical ruling is one pixel column dark from the first body row
+    // to the last: the strokes of successive rows leave no gap.
+    auto groups = testing_support::DarkColumnGroups(image, rows * rowPixels);
+    size_t expected = page == 5 ? 6 : 3;  // the double type draws two lines per ruling
+    ASSERT_EQ(groups.size(), expected) << "page " << page;
+    widths.push_back(groups[0].second - groups[0].first + 1);
+    // The top line joins from the left corner to the right one.
+    int longest = 0;
+    for (int y = 0; y < image.height; ++y) longest = std::max(longest, testing_support::LongestDarkRowRun(image, y));
+    EXPECT_GE(longest, 20 * 6 * dpi / 72 - 6 * dpi / 72) << "page " << page;  // ten pairs wide
+  }
+  // Light (types 3, 5) against heavy (types 1, 4) vertical strokes.
+  EXPECT_GE(widths[1], 2 * widths[0]);
+  EXPECT_GE(widths[2], 2 * widths[0]);
+  EXPECT_EQ(widths[3], widths[0]);
+  EXPECT_EQ(widths[1], widths[2]);
+}
+
+TEST(PdfRender, PagesThatDoNotFitAreScaledDownNotCut) {
+  ScratchDir dir;
+  PrintedPage page;
+  for (int i = 1; i <= 130; ++i) page.push_back("row " + std::to_string(i));
+  page[64] = std::string(190, '-') + "END";
+  std::string pdf = Write("long.pdf", {page});
+  EXPECT_EQ(testing_support::PdfPageCount(pdf), 1);
+  EXPECT_NE(testing_support::RunTool({"pdfinfo", pdf}).find("(A4)"), std::string::npos);
+  std::string text = testing_support::PdfPageTexts(pdf).at(0);
+  EXPECT_NE(text.find("row 1\n"), std::string::npos);
+  EXPECT_NE(text.find("row 130\n"), std::string::npos);
+  EXPECT_NE(text.find("-END"), std::string::npos);
+}
+
+TEST(PdfRender, PaperSizes) {
+  EXPECT_EQ(common::PaperNamed("a4")->width, 595.276);
+  EXPECT_EQ(common::PaperNamed("A3-landscape")->height, 841.89);
+  EXPECT_EQ(common::PaperNamed("Letter")->height, 792);
+  EXPECT_FALSE(common::PaperNamed("A4x"));
+  EXPECT_FALSE(common::PaperNamed("-landscape"));
+  ScratchDir dir;
+  EnvSetting paper("MOXI_PAPER", "letter-landscape");
+  std::string pdf = Write("letter.pdf", {{"x"}}, common::PaperFromEnvironment());
+  EXPECT_NE(testing_support::RunTool({"pdfinfo", pdf}).find("792 x 612 pts"), std::string::npos);
+}
+
+TEST(PdfOutput, DestinationsThatGetAPdf) {
+  ScratchDir dir;
+  EnvSetting format("MOXI_PRINT_FORMAT", nullptr), prn("MOXI_PRN", nullptr), lpt2("MOXI_LPT2", nullptr);
+  for (const char* name : {"OUT.PDF", "out.pdf", "A/B.Pdf"}) EXPECT_TRUE(common::IsPdfDestination(name)) << name;
+  for (const char* name : {"OUT.PDFX", "PDF", "OUT.TXT", "PRN", "LPT1.PDF"})
+    EXPECT_FALSE(common::IsPdfDestination(name)) << name;
+  setenv("MOXI_PRINT_FORMAT", "pdf", 1);
+  EXPECT_TRUE(common::IsPdfDestination("PRN"));
+  EXPECT_TRUE(common::IsPdfDestination("LPT1.PDF"));
+  setenv("MOXI_LPT2", (dir / "lpt2").c_str(), 1);
+  EXPECT_FALSE(common::IsPdfDestination("LPT2"));  // a device path takes the raw bytes
+  EXPECT_TRUE(common::IsPdfDestination("LPT3"));
+  setenv("MOXI_PRN", (dir / "prn").c_str(), 1);
+  EXPECT_FALSE(common::IsPdfDestination("LPT3"));
+  setenv("MOXI_PRINT_FORMAT", "raw", 1);
+  unsetenv("MOXI_PRN");
+  EXPECT_FALSE(common::IsPdfDestination("PRN"));
+}
+
+TEST(PdfOutput, LinesAndPageEndsMakeThePages) {
+  ScratchDir dir;
+  WriteFile("OUT.PDF", "old");
+  {
+    auto out = common::OpenPrintOutput("OUT.PDF");
+    ASSERT_TRUE(out->Paged());
+    EXPECT_FALSE(out->IsDevice());
+    out->Write("first li");
+    out->Write("ne\r\nsecond\r\n");
+    out->EndPage();
+    out->Write("third\r\nlast without an end");
+    out->EndPage();  // nothing follows: no empty page
+    EXPECT_EQ(ReadFile("OUT.PDF"), "old");  // nothing is written before the end
+    out->Close();
+  }
+  EXPECT_EQ(testing_support::PdfPageCount("OUT.PDF"), 2);
+  std::vector<std::string> text = testing_support::PdfPageTexts("OUT.PDF");
+  ASSERT_EQ(text.size(), 2u);
+  EXPECT_NE(text[0].find("first line\nsecond"), std::string::npos) << text[0];
+  EXPECT_NE(text[1].find("third\nlast without an end"), std::string::npos) << text[1];
+}
+
+TEST(PdfOutput, FailuresLeaveNoPdfBehind) {
+  ScratchDir dir;
+  // A folder that does not exist.
+  {
+    auto out = common::OpenPrintOutput("NOWHERE/OUT.PDF");
+    out->Write("x\r\n");
+    EXPECT_THROW(out->Close(), common::FileError);
+  }
+  // A full disk (a file size limit): the old file stays, no temporary is left.
+  WriteFile("OUT.PDF", "old");
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = {1024, old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &small);
+  auto out = common::OpenPrintOutput("OUT.PDF");
+  out->Write(Gb("中文表格") + "\r\n");
+  EXPECT_THROW(out->Close(), common::FileError);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(ReadFile("OUT.PDF"), "old");
+  EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "temporary file left behind";
+  // A job given up before its end writes nothing.
+  {
+    auto dropped = common::OpenPrintOutput("NEW.PDF");
+    dropped->Write("x\r\n");
+  }
+  EXPECT_FALSE(common::FileExists("NEW.PDF"));
+}
