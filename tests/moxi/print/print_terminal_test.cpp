@@ -10,6 +10,7 @@
 #include "common/files.h"
 #include "common/linetypes.h"
 #include "common/text.h"
+#include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
 
@@ -113,6 +114,36 @@ TEST_F(TerminalPrint, TableWithPageNumbersIntoAFile) {
     expected += "\r\n" + pageNumberBlanks + "-- " + std::to_string(page) + " --\r\n";
   }
   EXPECT_EQ(ReadFile(dir_ / "TABLE.OUT"), expected);
+}
+
+TEST_F(TerminalPrint, TableIntoAPdfThroughTheDialog) {
+  const std::vector<std::string> table = GeneratedTable(22);  // 25 lines
+  WriteFile(dir_ / "doc.txt", Document(table));
+  StartEditor();
+  ASSERT_TRUE(tmux_->WaitForRow(1, "Items")) << tmux_->ScreenText();
+
+  tmux_->SendKeys({"C-p"});
+  Answer("2-----普通打印", "1", false);
+  Answer("左边空白 =", "");
+  Answer("页长 =", "10");
+  Answer("页间空白 =", "");
+  Answer("起始页号", "1");
+  Answer("页号起始列 =", "20");
+  Answer("F----打印到文件", "F", false);
+  Answer("请输入文件名=", "table.pdf");
+  ASSERT_TRUE(tmux_->WaitForRow(1, "Items ^B")) << tmux_->ScreenText();
+
+  const std::string pdf = dir_ / "TABLE.PDF";
+  ASSERT_TRUE(common::FileExists(pdf));
+  EXPECT_EQ(testing_support::PdfPageCount(pdf), 3);
+  std::vector<std::string> pages = testing_support::PdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_NE(pages[0].find("Items 清单"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("item8\n"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("item9\n"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[2].find("item22"), std::string::npos) << pages[2];
+  for (int page = 1; page <= 3; ++page)
+    EXPECT_NE(pages[page - 1].find("-- " + std::to_string(page) + " --"), std::string::npos) << pages[page - 1];
 }
 
 TEST_F(TerminalPrint, BlockWithCellsToThePrinterDevice) {
