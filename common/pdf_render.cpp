@@ -107,6 +107,31 @@ void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell
   }
 }
 
+// Joins rectangles of the same breadth that touch or overlap along one
+// axis: a ruling that runs on through many cells becomes one rectangle.
+void JoinAlong(std::vector<Rect>* rects, bool down) {
+  constexpr double kTouch = 1e-6;
+  auto across = [down](const Rect& r) { return down ? std::pair{r.x, r.w} : std::pair{r.y, r.h}; };
+  auto start = [down](const Rect& r) { return down ? r.y : r.x; };
+  auto length = [down](Rect& r) -> double& { return down ? r.h : r.w; };
+  std::sort(rects->begin(), rects->end(), [&](const Rect& a, const Rect& b) {
+    return across(a) != across(b) ? across(a) < across(b) : start(a) < start(b);
+  });
+  std::vector<Rect> joined;
+  for (Rect r : *rects) {
+    if (!joined.empty()) {
+      Rect& last = joined.back();
+      double end = start(last) + length(last);
+      if (across(last) == across(r) && start(r) <= end + kTouch) {
+        length(last) = std::max(end, start(r) + length(r)) - start(last);
+        continue;
+      }
+    }
+    joined.push_back(r);
+  }
+  rects->swap(joined);
+}
+
 struct PangoDeleter {
   void operator()(PangoContext* p) const { g_object_unref(p); }
   void operator()(PangoFontDescription* p) const { pango_font_description_free(p); }
@@ -158,8 +183,10 @@ class Renderer {
         strokes.insert(strokes.end(), rects.begin(), rects.end());
       }
     }
-    // All strokes of the page in one path: touching arms of neighbouring
-    // cells are filled as one shape, with no seam between them.
+    // Arms that continue each other become one rectangle, and all are
+    // filled as one path: no seam between the cells of a ruling.
+    JoinAlong(&strokes, true);
+    JoinAlong(&strokes, false);
     cairo_new_path(cr_);
     for (const Rect& rc : strokes) cairo_rectangle(cr_, rc.x, rc.y, rc.w, rc.h);
     cairo_fill(cr_);
