@@ -88,7 +88,7 @@ TEST(VeldPdf, SpoolerJobOfMoxiPrintFormatIsOnePdfWithoutPauses) {
   setenv("PATH", (dir.path() + ":/usr/bin:/bin").c_str(), 1);
   ProcessResult r = RunProcess(kProgram, "", {"MOXI_PRINT_FORMAT=pdf", "MOXI_PRN="});
   setenv("PATH", path.c_str(), 1);
-  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("Hand the paper"), std::string::npos) << r.out;
   EXPECT_FALSE(common::FileExists("job1/input"));
   EXPECT_EQ(ReadFile("job0/args"), "\n");
@@ -103,8 +103,8 @@ TEST(VeldPdf, NoChineseFontEndsTheRunAsADeviceFailure) {
                           "<fontconfig><cachedir>" + dir.path() + "/cache</cachedir></fontconfig>\n");
   ProcessResult r = RunProcess(kProgram, "", {"FONTCONFIG_FILE=" + dir.path() + "/fonts.conf"});
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("文件或设备出错  File or device failure:\nno font with Chinese characters"), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.err.find("文件或设备出错  File or device failure:\nno font with Chinese characters"), std::string::npos)
+      << r.err;
   EXPECT_FALSE(common::FileExists("REPORT.PDF"));
 }
 
