@@ -1,0 +1,65 @@
+// libFuzzer target: arbitrary bytes as a document file, loaded by the
+// editor, edited with a few keys and saved; the saved file loads back to
+// the same lines (and an empty document leaves no file).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "moxi/core/document.h"
+#include "moxi/core/state.h"
+#include "moxi/core/test_entry.h"
+
+namespace {
+
+// Edits chosen by the input's first bytes: typing, splitting and joining
+// lines, deleting, moving, a GB2312 character.
+const char* const kEdits[] = {"a",    "\r",   "\b",      "\x1b", "\xd6\xd0", " ",
+                              "\x7f", "\t",   "\0\x53",  "\0\x50", "\0\x4d", "\0\x4f",
+                              "\0\x44", "\0\x43", "\0\x5c", "\0\x51"};
+
+std::vector<std::string> DocumentLines() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= moxi::E().lineCount; ++i) lines.push_back(moxi::Line(i));
+  for (const std::string& l : moxi::E().linesBeyond) lines.push_back(l);
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::EnterScratchDirectory(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const size_t editCount = std::min<size_t>(data[0] % 8, size - 1);
+  fuzz::ClearScratch();
+  fuzz::Write("doc.txt", std::string(reinterpret_cast<const char*>(data) + 1 + editCount,
+                                     size - 1 - editCount));
+  if (moxi::test::StartForTest("doc.txt") != moxi::test::Outcome::Idle) return 0;
+  for (size_t i = 0; i < editCount; ++i) {
+    const char* edit = kEdits[data[1 + i] % 16];
+    const std::string key = edit[0] ? std::string(edit) : std::string(edit, 2);
+    moxi::test::Queue(key);
+    if (moxi::test::RunUntilIdle() != moxi::test::Outcome::Idle) return 0;
+  }
+  const std::vector<std::string> lines = DocumentLines();
+  const bool empty = moxi::DocumentIsEmpty();
+  moxi::E().modified = true;
+  bool saved = false;
+  fuzz::Guarded([&] {
+    moxi::SaveDocument();
+    saved = true;
+  });
+  FUZZ_CHECK(saved);
+  if (empty) {
+    FUZZ_CHECK(!std::filesystem::exists("doc.txt"));
+    return 0;
+  }
+  FUZZ_CHECK(moxi::test::StartForTest("doc.txt") == moxi::test::Outcome::Idle);
+  FUZZ_CHECK(DocumentLines() == lines);
+  return 0;
+}
