@@ -52,11 +52,15 @@ enum class ConsoleKind { Auto, Terminal, Stream, Scripted };
 void InitConsole(ConsoleKind kind = ConsoleKind::Auto,
                  bool requireTerminal = false,
                  bool printLastScreenAtEnd = false);
-// For the editor: when its terminal hangs up or it is told to terminate
-// (SIGHUP, SIGTERM), the terminal is given back and input ends
-// (InputEnded at the next key wait) instead of the program ending at once,
-// so that unsaved work can still be kept.
+// For the editor: when its terminal hangs up or a signal would end it
+// (SIGHUP, SIGTERM, SIGINT, SIGQUIT and every other one whose default is
+// to end the program, faults of its own excepted), the terminal is given
+// back and input ends (InputEnded at the next key wait) instead of the
+// program ending at once, so that unsaved work can still be kept. A
+// second such signal before that ends it at once.
 void KeepRunningOnHangup();
+// The signal that ended input that way; 0 when input ended otherwise.
+int SignalThatEndedInput();
 // Restores the terminal (or flushes the stream), then prints the error
 // messages reported during the run to standard error. Safe to call twice.
 void ShutdownConsole();

@@ -19,6 +19,7 @@
 #include <curses.h>
 
 #include "common/failures.h"
+#include "common/files.h"
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "common/presenter.h"
@@ -51,32 +52,72 @@ void RestoreFromSignal() {
   if (g_restore.haveSaved) tcsetattr(0, TCSANOW, &g_restore.saved);
 }
 
-// Signals that end the program: the terminal is given back first, then
-// the signal takes its earlier course (a fault runs again into the earlier
-// handler, such as a sanitizer's, or the default).
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
-                                 SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
-constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
-struct sigaction g_previous[kFatalCount];
-// Set by KeepRunningOnHangup; g_hungUp tells the key wait to end input.
+// Signals whose default is to end the program: the terminal is given back
+// first (and a rewrite's temporary removed), then the signal takes its
+// earlier course (a fault runs again into the earlier handler, such as a
+// sanitizer's, or the default). The real-time signals are added at start.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+struct sigaction g_previous[NSIG];
+volatile sig_atomic_t g_installed[NSIG] = {};
+// Set by KeepRunningOnHangup; g_hungUp (the signal's number) tells the key
+// wait to end input.
 volatile sig_atomic_t g_keepOnHangup = 0;
 volatile sig_atomic_t g_hungUp = 0;
 constexpr int kF1Scan = 59;  // saves and ends even while the screen cannot be shown
 // How long one key wait may block while a hang-up would have to be noticed.
 constexpr int kHangupCheckMs = 200;
 
-void OnFatalSignal(int sig, siginfo_t* info, void*) {
+bool IsFaultSignal(int sig) {
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT ||
+         sig == SIGTRAP || sig == SIGSYS;
+}
+
+// The program's own fault (or abort) leaves nothing worth saving in a
+// state that can be trusted; the same signal sent by someone else is a
+// request to end like any other.
+bool SentByAnotherProcess(const siginfo_t* info) {
+  return info != nullptr && info->si_code <= 0 && info->si_pid != getpid();
+}
+
+void InstallSignalHandler(int sig, void (*handler)(int, siginfo_t*, void*)) {
+  if (sig <= 0 || sig >= NSIG) return;
+  struct sigaction sa{};
+  sa.sa_sigaction = handler;
+  sa.sa_flags = SA_SIGINFO;
+  sigemptyset(&sa.sa_mask);
+  if (sigaction(sig, &sa, &g_previous[sig]) == 0) g_installed[sig] = 1;
+}
+
+void RestoreSignal(int sig) {
+  if (!g_installed[sig]) return;
+  g_installed[sig] = 0;
+  sigaction(sig, &g_previous[sig], nullptr);
+}
+
+void OnEndingSignal(int sig, siginfo_t* info, void*) {
   RestoreFromSignal();
-  if (g_keepOnHangup && (sig == SIGHUP || sig == SIGTERM)) {
-    g_hungUp = 1;
+  // The editor ends through its rescue of the document; a second signal
+  // while that has not happened yet takes the default course.
+  if (g_keepOnHangup && !g_hungUp && (!IsFaultSignal(sig) || SentByAnotherProcess(info))) {
+    g_hungUp = sig;
     return;
   }
-  for (size_t i = 0; i < kFatalCount; ++i) {
-    if (kFatalSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
-  }
-  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
-               info != nullptr && info->si_code > 0;
+  RemovePendingTemporary();
+  RestoreSignal(sig);
+  bool fault = IsFaultSignal(sig) && info != nullptr && info->si_code > 0;
   if (!fault) raise(sig);
+}
+
+void InstallEndingSignalHandlers() {
+  for (int sig : kEndingSignals) InstallSignalHandler(sig, OnEndingSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallSignalHandler(sig, OnEndingSignal);
+}
+
+void RestoreEndingSignalHandlers() {
+  for (int sig = 1; sig < NSIG; ++sig) RestoreSignal(sig);
 }
 
 void AppendBytes(std::string_view s) {
@@ -236,13 +277,7 @@ class TerminalPresenter : public Presenter {
     AppendBytes(leaveKeys_);
     AppendCap("rmcup");
     g_restore.active = 1;
-    for (size_t i = 0; i < kFatalCount; ++i) {
-      struct sigaction sa{};
-      sa.sa_sigaction = OnFatalSignal;
-      sa.sa_flags = SA_SIGINFO;
-      sigemptyset(&sa.sa_mask);
-      sigaction(kFatalSignals[i], &sa, &g_previous[i]);
-    }
+    InstallEndingSignalHandlers();
     g_active = this;
     static bool atExitSet = false;
     if (!atExitSet) {
@@ -367,8 +402,7 @@ class TerminalPresenter : public Presenter {
     if (!leaveKeys_.empty()) putp(leaveKeys_.c_str());
     endwin();
     g_restore.active = 0;
-    for (size_t i = 0; i < kFatalCount; ++i)
-      sigaction(kFatalSignals[i], &g_previous[i], nullptr);
+    RestoreEndingSignalHandlers();
     if (g_active == this) g_active = nullptr;
     delscreen(screen_);
     screen_ = nullptr;
@@ -578,5 +612,7 @@ std::unique_ptr<Presenter> MakeTerminalPresenter(bool printLastScreenAtEnd) {
 }
 
 void KeepRunningOnHangup() { g_keepOnHangup = 1; }
+
+int SignalThatEndedInput() { return g_hungUp; }
 
 }  // namespace common

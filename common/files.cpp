@@ -168,6 +168,59 @@ std::vector<std::string> SplitTextLines(std::string_view content) {
   return lines;
 }
 
+namespace {
+
+// The temporary file of the rewrite in progress, for a signal handler.
+char g_pending[PATH_MAX + 64] = {};
+
+// "<target>.moxi-tmp-<pid>-XXXXXX": a user sees whose file it is, and a
+// later save can tell one left by a process that no longer runs.
+constexpr char kTemporaryTag[] = ".moxi-tmp-";
+
+std::string TemporaryPattern(const std::string& path) {
+  return path + kTemporaryTag + std::to_string(getpid()) + "-XXXXXX";
+}
+
+// Temporaries of path left by processes that ended without cleaning up
+// (killed during a write); only plain files of this user, never one of a
+// process that still runs.
+void RemoveLeftoverTemporaries(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryTag;
+  if (dir.empty()) dir = "/";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (struct dirent* e = readdir(d)) {
+    std::string entry = e->d_name;
+    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string rest = entry.substr(prefix.size());  // "<pid>-XXXXXX"
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7 ||
+        rest.find_first_not_of("0123456789") != dash)
+      continue;
+    long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string full = slash == std::string::npos ? entry : dir + entry;
+    struct stat st;
+    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+      ::unlink(full.c_str());
+  }
+  closedir(d);
+}
+
+void SetPending(const std::string& tmp) {
+  g_pending[0] = '\0';
+  if (tmp.size() < sizeof g_pending) std::memcpy(g_pending, tmp.c_str(), tmp.size() + 1);
+}
+
+}  // namespace
+
+void RemovePendingTemporary() {
+  if (g_pending[0] != '\0') ::unlink(g_pending);
+  g_pending[0] = '\0';
+}
+
 void ReplaceFileAtomically(const std::string& name, std::string_view content) {
   std::string path = FollowLinks(ResolveName(name));
   mode_t mode;
@@ -182,9 +235,10 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string tmp = path + ".XXXXXX";
+  std::string tmp = TemporaryPattern(path);
   int fd = mkstemp(tmp.data());
   if (fd < 0) Fail("cannot create a file beside", name);
+  SetPending(tmp);
   try {
     WriteAll(fd, content, name);
     // The owner stays (root saving someone's file); only root may do this,
@@ -201,11 +255,39 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content) {
     }
     fd = -1;
     if (::rename(tmp.c_str(), path.c_str()) != 0) Fail("cannot replace", name);
+    g_pending[0] = '\0';
   } catch (...) {
+    int saved = errno;
     if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
+    RemovePendingTemporary();
+    errno = saved;
     throw;
   }
+  RemoveLeftoverTemporaries(path);
+}
+
+std::string CreateNewFile(const std::string& name, std::string_view content, mode_t mode) {
+  std::string path = ResolveName(name);
+  std::string used;
+  int fd = -1;
+  for (int n = 1; n <= 99 && fd < 0; ++n) {
+    used = n == 1 ? path : path + "-" + std::to_string(n);
+    fd = ::open(used.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) Fail("cannot create", used);
+  }
+  if (fd < 0) Fail("cannot create", path + "-99");
+  try {
+    WriteAll(fd, content, used);
+    if (fsync(fd) != 0) Fail("cannot flush", used);
+    int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0) Fail("cannot close", used);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(used.c_str());
+    throw;
+  }
+  return used;
 }
 
 std::string UpcaseFileName(std::string_view name) {

@@ -1,5 +1,7 @@
 // Files by plain name in the current directory, and the printer devices.
 #pragma once
+#include <sys/types.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,8 +29,21 @@ std::vector<std::string> SplitTextLines(std::string_view content);
 
 // Write content as the new file (temporary beside it, flushed, the old
 // file's permissions kept, renamed over; through a symlink to its target).
-// The old file stays untouched on failure. Throws FileError.
+// The old file stays untouched on failure. Throws FileError. The
+// temporary is "<target>.moxi-tmp-<pid>-XXXXXX"; it is removed on every
+// failure, and a successful save removes those of the same target that
+// processes which no longer run left behind.
 void ReplaceFileAtomically(const std::string& name, std::string_view content);
+
+// Removes the temporary of a rewrite in progress; async-signal-safe, for
+// the handlers of signals that end the program.
+void RemovePendingTemporary();
+
+// Creates a new file holding content, never through a link and never over
+// an existing file: name, or when that is taken name-2, name-3 ... (up to
+// name-99). Permissions: mode, less the umask. Returns the name written;
+// throws FileError (nothing is left behind then).
+std::string CreateNewFile(const std::string& name, std::string_view content, mode_t mode);
 
 // The file's own name upper-cased (ASCII letters); the folders before the
 // last "/" stay as written.

@@ -43,11 +43,13 @@ int main(int argc, char** argv) {
     status = e.status;
     notice = moxi::EndNotice();
   } catch (const common::InputEnded&) {
-    // The terminal went away: what was typed is kept beside the file.
+    // The terminal went away or a signal ends the editor: what was typed
+    // is kept beside the file.
     status = 1;
-    notice = "moxi: input ended";
-    std::string kept = moxi::KeepUnsavedDocument();
-    if (!kept.empty()) notice += "; the changed document is in " + kept;
+    notice = "moxi: " + moxi::WhyInputEnded();
+    moxi::KeptDocument kept = moxi::KeepUnsavedDocument();
+    if (!kept.name.empty()) notice += "; the changed document is in " + kept.name;
+    if (!kept.failure.empty()) notice += "; the changed document could not be kept: " + kept.failure;
   } catch (const std::exception& e) {
     status = 2;
     notice = std::string("moxi: ") + e.what();

@@ -1,5 +1,9 @@
 #include "moxi/core/document.h"
 
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -154,20 +158,33 @@ void SaveDocument(const std::string& name) {
   PutCursor(mark.row, mark.col);
 }
 
-std::string KeepUnsavedDocument() {
+KeptDocument KeepUnsavedDocument() {
   const Editor& e = E();
-  if (!e.modified || e.fileName.empty() || DocumentIsEmpty()) return "";
-  const std::string name = e.fileName + ".save";
+  if (!e.modified || e.fileName.empty() || DocumentIsEmpty()) return {};
   // Text that the document's UTF-8 cannot hold is kept in GB2312 rather
   // than lost.
   common::EncodedDocument file = DocumentFile(e.format);
   if (file.fault) file = DocumentFile(common::DocumentFormat());
+  // A new file of its own, never through a link that someone else put in
+  // the folder; as private as the document.
+  struct stat st;
+  const std::string document = common::ResolveName(e.fileName);
+  const mode_t mode = stat(document.c_str(), &st) == 0 ? (st.st_mode & 0666) : 0666;
   try {
-    common::ReplaceFileAtomically(name, file.bytes);
-  } catch (const common::FileError&) {
-    return "";
+    return {common::CreateNewFile(e.fileName + ".save", file.bytes, mode), ""};
+  } catch (const common::FileError& x) {
+    return {"", x.what()};
   }
-  return name;
+}
+
+std::string WhyInputEnded() {
+  const int sig = common::SignalThatEndedInput();
+  if (sig == 0) return "input ended";
+  const char* abbrev = sigabbrev_np(sig);
+  const std::string name = abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
+  if (sig == SIGHUP) return "the terminal hung up (" + name + ")";
+  const char* what = strsignal(sig);
+  return "ended by " + name + (what ? std::string(" (") + what + ")" : std::string());
 }
 
 void AfterLoad() {

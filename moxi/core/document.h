@@ -37,9 +37,18 @@ Bytes RefusalGloss(const NotConvertible& refused);
 // a UTF-8 document cannot hold) the flag stays set.
 void SaveDocument(const std::string& name = "");
 // When the editor must end without a word from the user (its terminal
-// went away): a changed document is written to "<file name>.save" beside
-// the file, which stays as it was. Returns the name written, or empty.
-std::string KeepUnsavedDocument();
+// went away, a signal ends it): a changed document is written to a new
+// file "<file name>.save" beside the file, which stays as it was (another
+// free name when that one is taken). The name written, empty when there
+// was nothing to keep or it could not be kept (failure says why).
+struct KeptDocument {
+  std::string name;
+  std::string failure;
+};
+KeptDocument KeepUnsavedDocument();
+// What ended the input: "input ended", or the signal ("ended by SIGTERM
+// (Terminated)", "the terminal hung up (SIGHUP)").
+std::string WhyInputEnded();
 // True when the document holds nothing worth a file.
 bool DocumentIsEmpty();
 // The modes, mode texts, deleted-line buffer and cursor after a load, and

@@ -8,6 +8,7 @@
 #include "moxi/core/document.h"
 #include "moxi/core/keys.h"
 #include "moxi/core/lines.h"
+#include "moxi/core/notice.h"
 #include "moxi/core/screen.h"
 
 namespace moxi {
@@ -56,9 +57,10 @@ PassResult Pass() {
     RedrawScreen();
   }
   ArmF1(false);
-  ShowPosition();
+  if (!StatusNoticeShown()) ShowPosition();
   std::string key = WaitTrimming();
   if (key.empty()) return PassResult::Idle;
+  EndStatusNotice();
   DropEmptyLastLine();
   if (e.blockHighlight) {
     EndBlockHighlight();
@@ -73,8 +75,9 @@ void SaveAndEndGuarded() {
   ArmF1(false);
   try {
     CmdSaveAndEnd();
-  } catch (const std::exception&) {  // the file failure, or any other
+  } catch (const std::exception& x) {  // the file failure, or any other
     RecoverFromFailure();
+    ShowStatusNotice(x.what());
   }
 }
 
@@ -98,8 +101,9 @@ template <typename F>
 void Guard(F&& body) {
   try {
     body();
-  } catch (const common::FileError&) {
+  } catch (const common::FileError& x) {
     RecoverFromFailure();
+    ShowStatusNotice(x.what());
   } catch (const common::CalcError&) {
     RecoverFromFailure();
   } catch (const common::F1Interrupt&) {

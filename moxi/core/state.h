@@ -82,6 +82,7 @@ struct Editor {
 
   // --- the F1 trap and keys taken from the keyboard ahead of their time
   bool f1Armed = false;
+  bool statusNotice = false;  // a failure notice covers the status line until the next key
   struct HeldKey {
     std::string text;
     std::chrono::steady_clock::time_point readAt;  // from the terminal

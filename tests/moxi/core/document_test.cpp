@@ -206,7 +206,10 @@ TEST_F(CoreDocument, FailingWriteReturnsToTheTopWithTheScreenRedrawn) {
   EXPECT_EQ(E().topOffset, 0);
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
   EXPECT_EQ(RowText(1), "line 1");
-  EXPECT_EQ(Status().substr(0, 40), "doc.txt________Line 1  _____Col 1 ______");
+  // The notice says why until the next key, which brings the status line back.
+  EXPECT_EQ(Status(), "cannot replace doc.txt: Is a directory");
+  Scan(kRight);
+  EXPECT_EQ(Status().substr(0, 40), "doc.txt________Line 1  _____Col 2 ______");
   // The document is still there: it can be saved under another name.
   Scan(kF1);
   EXPECT_TRUE(std::filesystem::is_directory("doc.txt"));
