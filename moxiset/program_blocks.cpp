@@ -1,5 +1,7 @@
 #include "moxiset/program_blocks.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -29,12 +31,23 @@ struct ProgramFile {
   }
 };
 
-std::optional<ProgramFile> Load(const char* name, long minLength) {
+// The program file, or why there is none to write: missing, not a file,
+// or too short to be the suite's program.
+struct Loaded {
+  std::optional<ProgramFile> file;
+  std::string why;
+};
+
+Loaded Load(const std::string& name, long minLength) {
   std::string path = common::ResolveName(name);
-  std::optional<long> length = common::FileLength(path);
-  if (!length || *length <= minLength) return std::nullopt;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return {std::nullopt, "no " + name + " in this directory"};
+  if (!S_ISREG(st.st_mode)) return {std::nullopt, name + " is not a file"};
+  if (st.st_size <= minLength)
+    return {std::nullopt, name + " is too short for a program file of the suite (" +
+                              std::to_string(st.st_size) + " bytes)"};
   std::string bytes = common::ReadWholeFile(path);
-  return ProgramFile{path, bytes, bytes};
+  return {ProgramFile{path, bytes, bytes}, ""};
 }
 
 // Offset of the block with this marker, when the block's first `size`
@@ -55,8 +68,9 @@ void Overwrite(ProgramFile& f, long block, std::string_view source, int first, i
 }  // namespace
 
 std::string WriteProgramBlocks(const SetupState& s) {
-  std::optional<ProgramFile> moxi = Load("moxi.exe", kMoxiMinLength);
-  if (!moxi) return "no moxi.exe in this directory: no program was changed.";
+  Loaded loadedMoxi = Load("moxi.exe", kMoxiMinLength);
+  if (!loadedMoxi.file) return loadedMoxi.why + ": no program was changed.";
+  std::optional<ProgramFile>& moxi = loadedMoxi.file;
   std::optional<long> codes = Find(*moxi, kCodesMarker, kLastPos);
   if (!codes) return "moxi.exe holds no printer-code block: no program was changed.";
   std::string source;
@@ -75,8 +89,9 @@ std::string WriteProgramBlocks(const SetupState& s) {
   std::string settingsSource = moxi->content.substr(*settings, kSettingsCopied);
   moxi->Save();
 
-  std::optional<ProgramFile> veld = Load("veld.exe", kVeldMinLength);
-  if (!veld) return "no veld.exe in this directory: only moxi.exe was changed.";
+  Loaded loadedVeld = Load("veld.exe", kVeldMinLength);
+  if (!loadedVeld.file) return loadedVeld.why + ": only moxi.exe was changed.";
+  std::optional<ProgramFile>& veld = loadedVeld.file;
   codes = Find(*veld, kCodesMarker, kLastPos);
   if (!codes) return "veld.exe holds no printer-code block: only moxi.exe was changed.";
   Overwrite(*veld, *codes, source, kTablePos, kLastPos);

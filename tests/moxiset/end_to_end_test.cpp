@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -110,6 +111,16 @@ TEST(EndToEnd, RunWithoutTheProgramsSaysSo) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(ReadFile("MOXISET.PRN"), moxiset_test::Definition("EPSON", {{'B', "\x1b"}}));
   EXPECT_EQ(r.err, "moxiset: no moxi.exe in this directory: no program was changed.\n");
+  // Something else by that name: the message says what it is.
+  testing_support::WriteFile("moxi.exe", std::string(5000, 'x'));
+  r = RunMoxiset(dir, "1\n.");
+  EXPECT_EQ(r.err, "moxiset: moxi.exe is too short for a program file of the suite (5000 bytes): "
+                   "no program was changed.\n");
+  std::filesystem::remove("moxi.exe");
+  std::filesystem::create_directory("moxi.exe");
+  r = RunMoxiset(dir, "1\n.");
+  EXPECT_EQ(r.err, "moxiset: moxi.exe is not a file: no program was changed.\n");
+  std::filesystem::remove("moxi.exe");
   // With both programs in place nothing is said.
   testing_support::CopyProgram("moxi.exe", dir.path());
   testing_support::CopyProgram("veld.exe", dir.path());

@@ -172,7 +172,8 @@ TEST(ProgramBlocks, VeldShortOrWithoutMarkers) {
   };
   const std::vector<Case> cases = {
       {"2000 bytes", moxiset_test::ProgramBytes(2000, 420, VeldSettingsBlock(), 1050, veldCodes, 2),
-       false, false, 1050, 420, "no veld.exe in this directory: only moxi.exe was changed."},
+       false, false, 1050, 420,
+       "veld.exe is too short for a program file of the suite (2000 bytes): only moxi.exe was changed."},
       {"2001 bytes", moxiset_test::ProgramBytes(2001, 420, VeldSettingsBlock(), 1050, veldCodes, 2),
        true, true, 1050, 420, ""},
       {"no printer-code marker",
