@@ -79,5 +79,26 @@ TEST(Utf8Terminal, RefusedFileThenUtf8TableEditedAndSaved) {
   EXPECT_EQ(ReadFile("doc.txt"), expected);
 }
 
+// A refused file named on the command line: the start-up screen says why
+// and asks for a name.
+TEST(Utf8Terminal, RefusedFileFromTheCommandLineAsksForAName) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  WriteFile("bad.txt", "中文\xFF\n");
+  WriteFile("doc.txt", "好\r\n");
+  TmuxSession t({dir / "moxi.exe", "bad.txt"});
+  ASSERT_TRUE(t.WaitForRow(11, "UTF-8 文件第 1 行第 5 列: 字节 FF 不是 UTF-8 字符, 未打开。"))
+      << t.ScreenText();
+  EXPECT_NE(t.Row(9).find("Please input the filename )?"), std::string::npos) << t.ScreenText();
+  t.SendText("doc.txt");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt___UTF8_Line 1")) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "好");
+  t.SendKeys({"C-q"});
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
+  EXPECT_EQ(ReadFile("bad.txt"), "中文\xFF\n");
+}
+
 }  // namespace
 }  // namespace core_test
