@@ -125,9 +125,9 @@ std::string DocumentBytes(const std::string& name) {
   common::EncodedDocument file = DocumentFile(E().format);
   if (file.fault) {
     const common::EncodingFault& f = *file.fault;
-    throw common::FileError("cannot write " + name + " in UTF-8: line " + std::to_string(f.line) +
-                            ", column " + std::to_string(f.column) + " holds " +
-                            common::FaultCode(f) + ", which UTF-8 has no form for");
+    throw common::FileError("cannot write " + name + " as UTF-8: " + common::FaultCode(f) +
+                            " at line " + std::to_string(f.line) + ", column " +
+                            std::to_string(f.column));
   }
   return std::move(file.bytes);
 }

@@ -138,6 +138,7 @@ TEST_F(Utf8Document, TextWithoutUtf8FormIsNotSaved) {
   Scan(kF2);
   EXPECT_EQ(File(), "一\n");
   EXPECT_TRUE(E().modified);
+  EXPECT_EQ(Status(), "cannot write doc.txt as UTF-8: AA A1 at line 1, column 1");
   // The rulings of line type 2 have one. (The failure took the cursor to
   // the top, onto the code.)
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
