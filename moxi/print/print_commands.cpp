@@ -3,12 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/console.h"
-#include "common/failures.h"
-#include "common/files.h"
 #include "common/linetypes.h"
 #include "moxi/commands.h"
-#include "moxi/core/keys.h"
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/print/print_dialog.h"
@@ -31,18 +27,7 @@ void PrintLines(int first, int last, bool cellInsertion, const char* title) {
     std::vector<Bytes> lines;
     for (int n = std::max(first, 1); n <= std::min(last, E().lineCount); ++n)
       lines.push_back(Line(n));
-    try {
-      print::RunPrintJob(*request, lines, cells);
-    } catch (const common::FileError& failure) {
-      // A print file that cannot be written is not dropped without a word;
-      // the general recovery follows.
-      if (!common::IsPrinterDevice(request->destination)) {
-        common::PrintLine(common::Gb("打印文件出错: ") + failure.what());
-        common::Print(common::Gb("按任意键继续..."));
-        WaitEditorKey();
-      }
-      throw;
-    }
+    print::RunPrintJob(*request, lines, cells);
   }
   RedrawScreenAt(mark);
 }

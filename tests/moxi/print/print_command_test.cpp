@@ -13,6 +13,7 @@
 #include "common/linetypes.h"
 #include "common/scripted.h"
 #include "common/text.h"
+#include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
 #include "tests/harness/scratch.h"
@@ -230,15 +231,13 @@ TEST_F(PrintCommand, FileNameWithFoldersUpcasesOnlyTheFileName) {
 TEST_F(PrintCommand, PrintFileThatCannotBeOpenedIsNamed) {
   Start(30);
   moxi::test::PressScan(81);  // a window down
-  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFnone/out.txt\r"), Outcome::InputEnded);
-  EXPECT_TRUE(ScreenShows("打印文件出错: cannot open none/OUT.TXT: No such file or directory"));
-  EXPECT_TRUE(ScreenShows("按任意键继续..."));
-  // A key, then the usual recovery: back at the top, redrawn.
-  Start(30);
-  moxi::test::PressScan(81);
-  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFnone/out.txt\r "), Outcome::Idle);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFnone/out.txt\r"), Outcome::Idle);
+  // The usual recovery (back at the top, redrawn), and the failure named
+  // on the status row.
   EXPECT_EQ(common::scripted::RowText(1), "line 1");
   EXPECT_EQ(common::CursorRow(), 1);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()),
+            "cannot open none/OUT.TXT: No such file or directory");
   EXPECT_EQ(moxi::E().lineCount, 30);
   EXPECT_FALSE(common::FileExists("none"));
 }

@@ -16,6 +16,7 @@
 #include "common/linetypes.h"
 #include "common/scripted.h"
 #include "common/text.h"
+#include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
 #include "tests/harness/pdf_tools.h"
@@ -216,14 +217,10 @@ TEST_F(PdfPrint, SpoolerJobIsOnePdfWithoutRawAndWithoutPauses) {
 
 TEST_F(PdfPrint, FailuresEndThePrintAndLeaveNoPdf) {
   StartWith("line 1\r\n" + Gb("中文") + "\r\n");
-  // A folder that does not exist: the failure is named, a key goes on.
-  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFnowhere/out.pdf\r"), Outcome::InputEnded);
-  bool named = false;
-  for (int r = 1; r <= common::kScreenRows; ++r)
-    named = named || common::scripted::RowText(r).find("打印文件出错") != std::string::npos;
-  EXPECT_TRUE(named);
-  StartWith("line 1\r\n" + Gb("中文") + "\r\n");
-  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFnowhere/out.pdf\rx"), Outcome::Idle);
+  // A folder that does not exist: the failure is named on the status row.
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFnowhere/out.pdf\r"), Outcome::Idle);
+  EXPECT_NE(common::scripted::RowText(moxi::StatusRow()).find("nowhere/OUT.PDF"),
+            std::string::npos);
   EXPECT_EQ(common::scripted::RowText(1), "line 1");
   EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "something was written";
 
@@ -234,7 +231,7 @@ TEST_F(PdfPrint, FailuresEndThePrintAndLeaveNoPdf) {
   signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = {1024, old.rlim_max};
   setrlimit(RLIMIT_FSIZE, &small);
-  Outcome outcome = Run(std::string(kCtrlP) + "2\rFold.pdf\ryx");
+  Outcome outcome = Run(std::string(kCtrlP) + "2\rFold.pdf\ry");
   setrlimit(RLIMIT_FSIZE, &old);
   ASSERT_EQ(outcome, Outcome::Idle);
   EXPECT_EQ(ReadFile(dir_ / "OLD.PDF"), "an older pdf");
