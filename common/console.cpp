@@ -68,6 +68,8 @@ void ScrollRows(ScreenModel& m, bool up, int n, int r1, int r2, int c1, int c2,
   int height = r2 - r1 + 1;
   if (n <= 0 || n > height) n = height;
   bool whole = c1 == 1 && c2 == kScreenCols;
+  constexpr size_t kKeptScrolls = 8;
+  if (whole && n < height && m.bandScrolls.size() < kKeptScrolls) m.bandScrolls.push_back({up, n, r1, r2, fill});
   if (up) {
     if (whole && r1 == 1)
       for (int r = 1; r < 1 + n; ++r) Keep(m, r);

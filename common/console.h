@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -36,6 +37,16 @@ struct ScreenModel {
   std::string scrolledOut;  // finished rows, each ended by '\n', GB2312
   bool recordTranscript = false;  // keep rows that scroll off or are cleared
   long scrolls = 0;  // teletype scrolls so far, so echoes can be found again
+  // Whole-width band scrolls since the terminal presenter last drew, so
+  // that the terminal can scroll its rows too instead of having them
+  // written again. Only the first few are kept: rows that changed in any
+  // other way are simply drawn.
+  struct BandScroll {
+    bool up;
+    int n, firstRow, lastRow;
+    unsigned char fill;
+  };
+  std::vector<BandScroll> bandScrolls;
 
   Cell& at(int r, int c) { return cells[r - 1][c - 1]; }
   const Cell& at(int r, int c) const { return cells[r - 1][c - 1]; }

@@ -1,5 +1,7 @@
-// The terminal presenter: draws the screen model with ncursesw and reads
-// keys, translated into DOS key texts.
+// The terminal presenter: draws the screen model on the terminal (through
+// the terminal writer, by the terminal's own description) and reads keys,
+// translated into DOS key texts. While nothing is to be done it sleeps
+// until a key, a signal or the hang-up wakes it.
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 // curses.h after the system headers: it defines macros with common names.
@@ -23,6 +26,9 @@
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "common/presenter.h"
+#include "common/terminal_background.h"
+#include "common/terminal_wait.h"
+#include "common/terminal_writer.h"
 
 namespace common {
 
@@ -67,8 +73,6 @@ volatile sig_atomic_t g_installed[NSIG] = {};
 volatile sig_atomic_t g_keepOnHangup = 0;
 volatile sig_atomic_t g_hungUp = 0;
 constexpr int kF1Scan = 59;  // saves and ends even while the screen cannot be shown
-// How long one key wait may block while a hang-up would have to be noticed.
-constexpr int kHangupCheckMs = 200;
 
 bool IsFaultSignal(int sig) {
   return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT ||
@@ -103,6 +107,7 @@ void OnEndingSignal(int sig, siginfo_t* info, void*) {
   // while that has not happened yet takes the default course.
   if (g_keepOnHangup && !g_hungUp && (!IsFaultSignal(sig) || SentByAnotherProcess(info))) {
     g_hungUp = sig;
+    term::WakeFromSignal();
     return;
   }
   RemovePendingTemporary();
@@ -229,6 +234,12 @@ constexpr const wchar_t* kWideAmbiguousRow =
 class TerminalPresenter;
 TerminalPresenter* g_active = nullptr;
 
+// NO_COLOR (any non-empty value) asks for a picture without colour.
+bool NoColourWanted() {
+  const char* v = std::getenv("NO_COLOR");
+  return v != nullptr && *v != '\0';
+}
+
 class TerminalPresenter : public Presenter {
  public:
   explicit TerminalPresenter(bool printLastScreen) {
@@ -262,13 +273,18 @@ class TerminalPresenter : public Presenter {
     raw();
     noecho();
     nonl();
-    intrflush(stdscr, FALSE);
+    // Keys are read through a pad: curses never refreshes a pad on its
+    // own, so all that is shown is the writer's.
+    input_ = newpad(1, 1);
+    intrflush(input_, FALSE);
     // Keys are decoded from the bytes here, by the terminal's own
     // description and the forms terminals really send.
-    keypad(stdscr, FALSE);
-    meta(stdscr, TRUE);
-    SetUpColours();
+    keypad(input_, FALSE);
+    meta(input_, TRUE);
+    SetUpColours(&typedAhead);
     SetUpKeys(typedAhead);
+    refresh();  // curses' own start-up output goes out before the writer's
+    writer_ = std::make_unique<term::Writer>(1);
 
     g_restore.leaveLen = 0;
     AppendCap("sgr0");
@@ -278,6 +294,7 @@ class TerminalPresenter : public Presenter {
     AppendCap("rmcup");
     g_restore.active = 1;
     InstallEndingSignalHandlers();
+    term::InstallResizeWake();
     g_active = this;
     static bool atExitSet = false;
     if (!atExitSet) {
@@ -304,70 +321,61 @@ class TerminalPresenter : public Presenter {
         requestNeed_ = need;
       }
       valid_ = false;
+      screen.bandScrolls.clear();
       return;
     }
+    term::Writer& out = *writer_;
+    out.SetHeight(h);
     if (!valid_) {
-      wattrset(stdscr, A_NORMAL);
-      wbkgdset(stdscr, ' ');
-      werase(stdscr);
-      clearok(stdscr, TRUE);
+      out.Invalidate();
       requestShown_ = false;
     }
-    int rows = h < kScreenRows ? h : kScreenRows;
-    for (int r = 0; r < rows; ++r)
-      DrawRow(r, glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn));
-    valid_ = true;
+    out.SetClearLook(LookOf(screen.attr()));
+    for (const ScreenModel::BandScroll& s : screen.bandScrolls)
+      out.ScrollBand(s.up, s.n, s.firstRow - 1, s.lastRow - 1, LookOf(s.fill));
+    screen.bandScrolls.clear();
     // The hint stays in sight on the terminal's last row while the program
     // does not use that row.
-    if (wideAmbiguous_ && h - 1 >= need) {
-      ShowLine(h - 1, w, kWideAmbiguousRow, A_REVERSE);
-      if (h - 1 < kScreenRows) shown_[h - 1].fill(glyphs::TermCell{0, true, 0});  // drawn anew
+    const bool hint = wideAmbiguous_ && h - 1 >= need;
+    int rows = h < kScreenRows ? h : kScreenRows;
+    for (int r = 0; r < rows; ++r) {
+      if (hint && r == h - 1)
+        out.DrawRow(r, HintRow());
+      else
+        out.DrawRow(r, Wire(glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn)));
     }
-    ShowCursorShape(screen);
+    if (out.TakeCleared() && hint && h - 1 >= kScreenRows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
+    valid_ = true;
     int cr = screen.row - 1, cc = screen.col - 1;
-    wmove(stdscr, cr < h ? cr : h - 1, cc < w ? cc : w - 1);
-    wnoutrefresh(stdscr);
-    doupdate();
+    out.PlaceCursor(cr < h ? cr : h - 1, cc, CursorVisibility(screen));
+    ShowCursorShape(screen);
+    out.Flush();
   }
 
   std::optional<std::string> ReadKey(ScreenModel& screen, int timeoutMs) override {
     if (!active_ || g_hungUp) throw InputEnded{};
     Update(screen);
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    int errors = 0;
     for (;;) {
+      ReadWhatIsThere(screen);
+      decoder_.Decode();
+      if (g_hungUp) throw InputEnded{};
       if (std::optional<std::string> key = NextKey()) return key;
       int wait = -1;
       if (timeoutMs >= 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        wait = left > 0 ? static_cast<int>(left) : 0;
+        if (left <= 0) return std::nullopt;
+        wait = static_cast<int>(left);
       }
       // Incomplete bytes wait only so long for the rest.
       int pending = decoder_.PendingWaitMs(Clock::now());
-      if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
-      bool capped = g_keepOnHangup && (wait < 0 || wait > kHangupCheckMs);
-      if (capped) wait = kHangupCheckMs;
-      wtimeout(stdscr, wait);
-      wint_t ch = 0;
-      Clock::time_point before = Clock::now();
-      int rc = wget_wch(stdscr, &ch);
-      if (g_hungUp) throw InputEnded{};
-      if (rc == ERR) {
-        if (pending >= 0 && decoder_.PendingWaitMs(Clock::now()) == 0) {
-          decoder_.Flush();
-          continue;
-        }
-        // A wait cut short for the hang-up check is a time-out, not an error.
-        bool timedOut = capped && Clock::now() - before >= std::chrono::milliseconds(kHangupCheckMs / 2);
-        if (TerminalGone() || (!timedOut && ++errors > 1000)) throw InputEnded{};
-        if (timeoutMs >= 0 && Clock::now() >= deadline) return std::nullopt;
+      if (pending == 0) {
+        decoder_.Flush();
         continue;
       }
-      errors = 0;
-      Take(screen, rc, ch);
-      ReadWhatIsThere(screen);
-      decoder_.Decode();
-      if (timeoutMs >= 0 && Clock::now() >= deadline && !decoder_.HasKey()) return std::nullopt;
+      if (pending > 0 && (wait < 0 || pending < wait)) wait = pending;
+      // Nothing to do: sleep until the terminal or a signal has something.
+      if (term::WaitForInput(0, wait) == term::Woken::HungUp) throw InputEnded{};
     }
   }
 
@@ -376,7 +384,9 @@ class TerminalPresenter : public Presenter {
   std::optional<std::string> ReadLine(ScreenModel&) override { return std::nullopt; }
 
   void Bell() override {
-    if (active_) beep();
+    if (!active_) return;
+    if (const char* bel = CapOrNull("bel")) writer_->PutRaw(bel);
+    writer_->Flush();
   }
 
   void Finish(ScreenModel& screen, bool printLastScreen) override {
@@ -399,24 +409,76 @@ class TerminalPresenter : public Presenter {
   void Shutdown() {
     if (!active_) return;
     active_ = false;
-    if (!leaveKeys_.empty()) putp(leaveKeys_.c_str());
+    if (writer_) {
+      writer_->PutRaw(leaveKeys_);
+      writer_->Leave();
+    }
+    term::RestoreResizeWake();
     endwin();
     g_restore.active = 0;
     RestoreEndingSignalHandlers();
     if (g_active == this) g_active = nullptr;
+    if (input_) delwin(input_);
+    input_ = nullptr;
     delscreen(screen_);
     screen_ = nullptr;
   }
 
  private:
-  void SetUpColours() {
-    if (!has_colors() || start_color() != OK) return;
-    colours_ = true;
-    bright16_ = COLORS >= 16 && COLOR_PAIRS > 8 * 16;
-    int fgs = bright16_ ? 16 : 8;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < fgs; ++fg)
-        init_pair(static_cast<short>(1 + bg * fgs + fg), static_cast<short>(fg), static_cast<short>(bg));
+  static constexpr term::Look kReverse{term::kDefault, term::kDefault, false, true};
+
+  // Colours as the terminal has them, none where NO_COLOR asks for that.
+  // The screen's black background is left to the terminal where the
+  // terminal cannot erase in a colour and says that its own background is
+  // black (or MOXI_BACKGROUND=terminal says so): the picture is the same,
+  // and rows are erased and scrolled in instead of written with blanks.
+  void SetUpColours(std::string* typedAhead) {
+    noColour_ = NoColourWanted();
+    int colours = tigetnum("colors");
+    colours_ = !noColour_ && colours >= 8 && CapOrNull("setaf") && CapOrNull("setab");
+    if (!colours_) return;
+    bright16_ = colours >= 16;
+    if (tigetflag("bce") > 0) return;
+    const char* choice = std::getenv("MOXI_BACKGROUND");
+    std::string c = choice ? choice : "";
+    if (c == "terminal") {
+      blackIsDefault_ = true;
+    } else if (c != "black" && CapOrNull("op")) {
+      std::string more;
+      blackIsDefault_ = term::AskBackground(0, 1, &more) == term::Background::Black;
+      *typedAhead += more;
+    }
+  }
+
+  // A DOS attribute as the terminal shows it. Without colour, a cell on a
+  // background other than black is in reverse video, so that the status
+  // line and every highlight stay distinct.
+  term::Look LookOf(unsigned char attr) const {
+    glyphs::TermColour tc = glyphs::MapAttr(attr);
+    term::Look l;
+    if (!colours_) {
+      l.reverse = tc.bg != 0;
+      l.bold = tc.bright && !noColour_;
+      return l;
+    }
+    l.fg = tc.fg + (bright16_ && tc.bright ? 8 : 0);
+    l.bold = tc.bright && !bright16_;
+    l.bg = tc.bg == 0 && blackIsDefault_ ? term::kDefault : tc.bg;
+    return l;
+  }
+
+  term::WireRow Wire(const glyphs::TermRow& row) const {
+    term::WireRow w;
+    for (int c = 0; c < kScreenCols; ++c) w[c] = term::WireCell{row[c].ch, row[c].wide, LookOf(row[c].attr)};
+    return w;
+  }
+
+  static term::WireRow HintRow() {
+    term::WireRow w;
+    w.fill(term::WireCell{L' ', false, term::Look{}});
+    int c = 0;
+    for (const wchar_t* p = kWideAmbiguousRow; *p && c < kScreenCols; ++p, ++c) w[c] = term::WireCell{*p, false, kReverse};
+    return w;
   }
 
   // The key decoder for this terminal, with what was typed ahead first;
@@ -447,13 +509,13 @@ class TerminalPresenter : public Presenter {
     decoder_.Feed(keys::Utf8Of(static_cast<char32_t>(ch)), Clock::now());
   }
 
-  // Everything the terminal has sent so far, so that a key's read time
-  // tells how long it has waited for the program.
+  // Everything the terminal has sent so far, without waiting, so that a
+  // key's read time tells how long it has waited for the program.
   void ReadWhatIsThere(ScreenModel& screen) {
     for (int n = 0; n < 4096; ++n) {
-      wtimeout(stdscr, 0);
+      wtimeout(input_, 0);
       wint_t ch = 0;
-      int rc = wget_wch(stdscr, &ch);
+      int rc = wget_wch(input_, &ch);
       if (rc == ERR) return;
       Take(screen, rc, ch);
     }
@@ -476,12 +538,6 @@ class TerminalPresenter : public Presenter {
     return std::nullopt;
   }
 
-  bool TerminalGone() const {
-    pollfd p{0, POLLIN, 0};
-    if (poll(&p, 1, 0) < 0) return errno != EINTR;
-    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-  }
-
   static int NeededRows(const ScreenModel& s) {
     int need = s.cursorVisible ? s.row : 1;
     for (int r = kScreenRows; r > need; --r) {
@@ -493,111 +549,47 @@ class TerminalPresenter : public Presenter {
   }
 
   void ShowRequest(int h, int w, int need) {
-    wattrset(stdscr, A_NORMAL);
-    wbkgdset(stdscr, ' ');
-    werase(stdscr);
     wchar_t msg[200];
     std::swprintf(msg, sizeof msg / sizeof msg[0],
                   L"请把终端放大到 %dx%d / Please enlarge the terminal to %dx%d (now %dx%d)",
                   kScreenCols, need, kScreenCols, need, w, h);
-    ShowLine(0, w, msg, A_NORMAL);
-    curs_set(0);
-    cursorShape_ = 0;
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
-
-  // One line of text at terminal row r, cut to the width of the terminal.
-  void ShowLine(int r, int w, const wchar_t* text, attr_t attr) {
-    std::wstring cut;
-    int used = 0;
-    for (const wchar_t* p = text; *p; ++p) {
-      int cw = wcwidth(*p);
-      if (cw < 0) cw = 1;
-      if (used + cw > w) break;
-      cut.push_back(*p);
-      used += cw;
-    }
-    wattrset(stdscr, attr);
-    mvwaddnwstr(stdscr, r, 0, cut.c_str(), static_cast<int>(cut.size()));
-    wattrset(stdscr, A_NORMAL);
-  }
-
-  // Draws the columns of terminal row r that differ from what it shows.
-  void DrawRow(int r, const glyphs::TermRow& row) {
-    glyphs::TermRow& old = shown_[r];
-    bool changed[kScreenCols];
-    for (int c = 0; c < kScreenCols; ++c) changed[c] = !valid_ || !(row[c] == old[c]);
-    // A wide character is drawn and replaced as a whole.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int c = 0; c < kScreenCols; ++c) {
-        if (!changed[c]) continue;
-        const glyphs::TermRow* both[2] = {&row, &old};
-        for (const glyphs::TermRow* t : both) {
-          if ((*t)[c].ch == 0 && c > 0) changed[c - 1] = true;
-          if ((*t)[c].wide && c + 1 < kScreenCols) changed[c + 1] = true;
-        }
-      }
-    }
-    for (int c = 0; c < kScreenCols; ++c) {
-      if (!changed[c] || row[c].ch == 0) continue;
-      DrawCell(r, c, row[c]);
-    }
-    old = row;
-  }
-
-  void DrawCell(int r, int c, const glyphs::TermCell& cell) {
-    glyphs::TermColour tc = glyphs::MapAttr(cell.attr);
-    attr_t attr = A_NORMAL;
-    short pair = 0;
-    if (colours_) {
-      int fgs = bright16_ ? 16 : 8;
-      int fg = tc.fg + (bright16_ && tc.bright ? 8 : 0);
-      pair = static_cast<short>(1 + tc.bg * fgs + fg);
-      if (tc.bright && !bright16_) attr |= A_BOLD;
-    } else {
-      if (tc.bg != 0) attr |= A_REVERSE;
-      if (tc.bright) attr |= A_BOLD;
-    }
-    wchar_t text[2] = {cell.ch, 0};
-    cchar_t cc;
-    setcchar(&cc, text, attr, pair, nullptr);
-    mvwadd_wch(stdscr, r, c, &cc);
+    writer_->ShowMessage(msg, w);
+    writer_->PlaceCursor(-1, -1, 0);
+    writer_->Flush();
   }
 
   // The half block (insert mode) and the thin line (overwrite): as a block
-  // and an underline where the terminal can set the shape, else as curses'
-  // very visible and normal cursor. Until a program sets a shape the
-  // terminal's own cursor stays.
-  void ShowCursorShape(const ScreenModel& screen) {
+  // and an underline where the terminal can set the shape, else as the
+  // very visible and the normal cursor.
+  int CursorVisibility(const ScreenModel& screen) const {
     bool half = screen.cursorStart <= 4;
-    int shape = !screen.cursorVisible ? 0 : cursorShapes_ ? 1 : half ? 2 : 1;
-    if (shape != cursorShape_) {
-      curs_set(shape);
-      cursorShape_ = shape;
-    }
-    if (!cursorShapes_ || shape == 0) return;
-    // Steady block, steady underline, or the terminal's own.
-    int style = half ? 2 : screen.cursorStart == screen.cursorEnd ? 4 : 0;
+    return !screen.cursorVisible ? 0 : cursorShapes_ ? 1 : half ? 2 : 1;
+  }
+
+  void ShowCursorShape(const ScreenModel& screen) {
+    if (!cursorShapes_ || CursorVisibility(screen) == 0) return;
+    // Steady block, steady underline, or the terminal's own: until a
+    // program sets a shape the terminal's own cursor stays.
+    int style = screen.cursorStart <= 4 ? 2 : screen.cursorStart == screen.cursorEnd ? 4 : 0;
     if (style == cursorStyle_ || (style == 0 && cursorStyle_ < 0)) return;
     if (style == 0) {
-      if (const char* se = CapOrNull("Se")) putp(se);
+      if (const char* se = CapOrNull("Se")) writer_->PutRaw(se);
     } else if (const char* ss = CapOrNull("Ss")) {
-      putp(tiparm(ss, style));
+      writer_->PutRaw(tiparm(ss, style));
     }
     cursorStyle_ = style;
   }
 
   SCREEN* screen_ = nullptr;
+  WINDOW* input_ = nullptr;
+  std::unique_ptr<term::Writer> writer_;
   bool active_ = true;
-  bool colours_ = false, bright16_ = false;
+  bool colours_ = false, bright16_ = false, noColour_ = false, blackIsDefault_ = false;
   bool wideAmbiguous_ = false;
   int erase_ = 127;
-  glyphs::TermRow shown_[kScreenRows];
   bool valid_ = false;
   bool requestShown_ = false;
   int requestH_ = 0, requestW_ = 0, requestNeed_ = 0;
-  int cursorShape_ = -1;
   keys::KeyDecoder decoder_;
   Clock::time_point lastReadAt_;
   std::string leaveKeys_;  // gives back the key and cursor modes set here

@@ -16,11 +16,10 @@ namespace {
 constexpr int kBaseMs = 40;
 constexpr int kStepMs = 120;
 constexpr int kRestMs = 1500;  // at either end, so that the turn is noticed
-constexpr int kSliceMs = 20;
 
 enum class Wait { Timeout, Key, Dry };
 
-// Waits ms (for ever when paused) or until a key comes.
+// Waits ms (for ever when paused: the editor sleeps) or until a key comes.
 Wait WaitFor(int ms, bool paused, std::string* key) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
@@ -28,10 +27,14 @@ Wait WaitFor(int ms, bool paused, std::string* key) {
     *key = WholeKey(PollEditorKey(0));
     if (!key->empty()) return Wait::Key;
     if (KeysIdle()) return Wait::Dry;
+    if (paused) {
+      *key = WholeKey(WaitEditorKey());
+      return Wait::Key;
+    }
     int left = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
-    if (!paused && left <= 0) return Wait::Timeout;
-    *key = WholeKey(PollEditorKey(paused ? kSliceMs : std::min(left, kSliceMs)));
+    if (left <= 0) return Wait::Timeout;
+    *key = WholeKey(PollEditorKey(left));
     if (!key->empty()) return Wait::Key;
   }
 }

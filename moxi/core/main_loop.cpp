@@ -15,10 +15,10 @@ namespace moxi {
 
 namespace {
 
-constexpr int kIdleWaitMs = 250;  // a timed wait: no processor burnt while idle
-
 // Waits for a key; while none comes, one trailing blank of the cursor line
-// goes per poll. Empty when the scripted console ran dry.
+// goes per poll. With nothing left to trim the wait blocks: an idle editor
+// sleeps until a key (or a signal) comes. Empty when the scripted console
+// ran dry.
 std::string WaitTrimming() {
   for (;;) {
     std::string key = PollEditorKey(0);
@@ -29,8 +29,7 @@ std::string WaitTrimming() {
       continue;
     }
     if (KeysIdle()) return std::string();
-    key = PollEditorKey(kIdleWaitMs);
-    if (!key.empty()) return key;
+    return WaitEditorKey();
   }
 }
 

@@ -1,0 +1,404 @@
+#include "common/terminal_writer.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+// curses.h after the system headers: it defines macros with common names.
+#include <curses.h>
+#include <term.h>
+
+namespace common::term {
+
+namespace {
+
+// A cell whose content on the terminal is not known: it equals nothing.
+constexpr wchar_t kUnknownCell = static_cast<wchar_t>(-2);
+
+std::string Cap(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+bool Flag(const char* name) { return tigetflag(name) > 0; }
+
+std::string Param(const std::string& cap, int a) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), a);
+  return s ? s : "";
+}
+
+std::string Param(const std::string& cap, int a, int b) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), a, b);
+  return s ? s : "";
+}
+
+void AppendUtf8(std::string& out, wchar_t wc) {
+  auto c = static_cast<char32_t>(wc);
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The parameters of an attribute sequence ESC [ ... m, or false when s is
+// something else.
+bool SgrParams(const std::string& s, std::string* params) {
+  if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
+  for (size_t i = 2; i + 1 < s.size(); ++i)
+    if (!(s[i] == ';' || (s[i] >= '0' && s[i] <= '9'))) return false;
+  *params = s.substr(2, s.size() - 3);
+  if (params->empty()) *params = "0";
+  return true;
+}
+
+// Attribute sequences one after another become one sequence.
+std::string Merged(const std::vector<std::string>& seqs) {
+  std::string out, params;
+  for (const std::string& s : seqs) {
+    std::string p;
+    if (SgrParams(s, &p)) {
+      params += (params.empty() ? "" : ";") + p;
+      continue;
+    }
+    if (!params.empty()) out += "\x1b[" + params + "m";
+    params.clear();
+    out += s;
+  }
+  if (!params.empty()) out += "\x1b[" + params + "m";
+  return out;
+}
+
+}  // namespace
+
+Writer::Writer(int fd) : fd_(fd) {
+  bce_ = Flag("bce");
+  am_ = Flag("am");
+  xenl_ = Flag("xenl");
+  cup_ = Cap("cup");
+  csr_ = Cap("csr");
+  ind_ = Cap("ind");
+  ri_ = Cap("ri");
+  indn_ = Cap("indn");
+  rin_ = Cap("rin");
+  el_ = Cap("el");
+  clear_ = Cap("clear");
+  sc_ = Cap("sc");
+  rc_ = Cap("rc");
+  sgr0_ = Cap("sgr0");
+  bold_ = Cap("bold");
+  rev_ = Cap("rev");
+  setaf_ = Cap("setaf");
+  setab_ = Cap("setab");
+  op_ = Cap("op");
+  civis_ = Cap("civis");
+  cnorm_ = Cap("cnorm");
+  cvvis_ = Cap("cvvis");
+  cuf_ = Cap("cuf");
+  cuf1_ = Cap("cuf1");
+  hpa_ = Cap("hpa");
+  if (Flag("AX") && Param(setaf_, 1) == "\x1b[31m" && Param(setab_, 1) == "\x1b[41m") {
+    defaultFg_ = "\x1b[39m";
+    defaultBg_ = "\x1b[49m";
+  }
+  // A line feed also returns the carriage where the tty adds it.
+  termios t{};
+  if (tcgetattr(fd_, &t) == 0) crlf_ = (t.c_oflag & OPOST) && (t.c_oflag & ONLCR);
+}
+
+int Writer::BlankColour(const Look& l) { return l.reverse ? 100 + l.fg : l.bg; }
+
+bool Writer::SameLook(const WireCell& a, const WireCell& b) {
+  if (a.ch != b.ch || a.wide != b.wide) return false;
+  if (a.ch == L' ') return BlankColour(a.look) == BlankColour(b.look);
+  return a.look == b.look;
+}
+
+// The terminal's erase gives blanks of the default background, and of the
+// current one where it has background-colour erase.
+bool Writer::Erases(const Look& blank) const {
+  if (el_.empty() || blank.reverse) return false;
+  return blank.bg == kDefault || bce_;
+}
+
+void Writer::SetLook(const Look& want) {
+  if (lookKnown_ && look_ == want) return;
+  std::vector<std::string> seqs;
+  bool reset = !lookKnown_ || (look_.bold && !want.bold) || (look_.reverse && !want.reverse);
+  Look cur = reset ? Look{} : look_;
+  // The terminal's own colour of one side alone (ECMA-48 39 and 49, where
+  // the description says the terminal has them), else both through op.
+  if (!reset && !defaultFg_.empty()) {
+    if (want.fg == kDefault && cur.fg != kDefault) {
+      seqs.push_back(defaultFg_);
+      cur.fg = kDefault;
+    }
+    if (want.bg == kDefault && cur.bg != kDefault) {
+      seqs.push_back(defaultBg_);
+      cur.bg = kDefault;
+    }
+  }
+  bool toDefault = (want.fg == kDefault && cur.fg != kDefault) || (want.bg == kDefault && cur.bg != kDefault);
+  if (toDefault && op_.empty()) {
+    reset = true;
+    cur = Look{};
+    seqs.clear();
+  }
+  if (reset) seqs.push_back(sgr0_);
+  if (want.bold && !cur.bold) seqs.push_back(bold_);
+  if (want.reverse && !cur.reverse) seqs.push_back(rev_);
+  if (!reset && toDefault) {
+    seqs.push_back(op_);
+    cur.fg = cur.bg = kDefault;
+  }
+  if (want.fg != cur.fg) seqs.push_back(Param(setaf_, want.fg));
+  if (want.bg != cur.bg) seqs.push_back(Param(setab_, want.bg));
+  out_ += Merged(seqs);
+  look_ = want;
+  lookKnown_ = true;
+}
+
+// A blank shows only its background: the foreground stays as it is.
+void Writer::SetLookForBlank(const Look& want) {
+  if (lookKnown_ && !look_.bold && BlankColour(look_) == BlankColour(want)) return;
+  SetLook(want);
+}
+
+void Writer::MoveTo(int r, int c) {
+  if (r == curRow_ && c == curCol_) return;
+  std::string best = Param(cup_, r, c);
+  auto consider = [&](const std::string& s) {
+    if (!s.empty() && s.size() < best.size()) best = s;
+  };
+  if (curRow_ == r && curCol_ >= 0) {
+    if (c == 0) consider("\r");
+    if (c > curCol_) {
+      consider(c - curCol_ == 1 && !cuf1_.empty() ? cuf1_ : Param(cuf_, c - curCol_));
+      if (c > 0 && !cuf_.empty()) consider("\r" + Param(cuf_, c));
+    }
+    if (c == curCol_ - 1) consider("\b");
+    consider(Param(hpa_, c));
+  } else if (curRow_ >= 0 && r == curRow_ + 1 && r < height_ && curCol_ >= 0) {
+    // A line feed above the last row moves down without scrolling.
+    if (c == 0) consider(crlf_ ? "\n" : "\r\n");
+    if (c == curCol_ && !crlf_) consider("\n");
+  }
+  out_ += best;
+  curRow_ = r;
+  curCol_ = c;
+}
+
+void Writer::PutCell(int r, int c, const WireCell& cell) {
+  // The bottom-right cell of a terminal that scrolls when it is written.
+  if (am_ && !xenl_ && r == height_ - 1 && c + (cell.wide ? 1 : 0) >= kScreenCols - 1) {
+    shown_[r][c] = cell;
+    return;
+  }
+  MoveTo(r, c);
+  if (cell.ch == L' ')
+    SetLookForBlank(cell.look);
+  else
+    SetLook(cell.look);
+  AppendUtf8(out_, cell.ch);
+  shown_[r][c] = WireCell{cell.ch, cell.wide, look_};
+  curCol_ += cell.wide ? 2 : 1;
+  if (cell.wide && c + 1 < kScreenCols) shown_[r][c + 1] = WireCell{0, false, look_};
+  // In the last column the terminal waits to wrap: where the cursor is
+  // then differs between terminals.
+  if (curCol_ >= kScreenCols) curRow_ = curCol_ = -1;
+}
+
+void Writer::ClearAll() {
+  SetLook(Erases(clearLook_) ? clearLook_ : Look{});
+  out_ += clear_;
+  curRow_ = curCol_ = -1;
+  for (WireRow& row : shown_) row.fill(WireCell{L' ', false, look_});
+  valid_ = true;
+  cleared_ = true;
+}
+
+void Writer::ScrollBand(bool up, int n, int first, int last, const Look& fill) {
+  if (!valid_ || n <= 0 || first < 0 || last >= height_ || first + n > last || csr_.empty()) return;
+  if (up ? ind_.empty() : ri_.empty()) return;
+  // Rows the terminal cannot erase in the fill colour are written anyway,
+  // whatever it fills them with.
+  const bool erases = Erases(fill);
+  if (erases) SetLook(Look{lookKnown_ && !look_.bold && !look_.reverse ? look_.fg : kDefault, fill.bg});
+  const bool whole = first == 0 && last == height_ - 1;
+  // Setting the region moves the cursor; it is saved and put back where
+  // the terminal can, as the next row is drawn where it was.
+  const bool keep = !whole && curRow_ >= 0 && curCol_ >= 0 && !sc_.empty() && !rc_.empty();
+  const int savedRow = curRow_, savedCol = curCol_;
+  if (keep) out_ += sc_;
+  if (!whole) {
+    out_ += Param(csr_, first, last);
+    curRow_ = curCol_ = -1;
+  }
+  if (keep) {
+    out_ += rc_;
+    curRow_ = savedRow;
+    curCol_ = savedCol;
+  }
+  const std::string& many = up ? indn_ : rin_;
+  MoveTo(up ? last : first, 0);
+  if (n > 1 && !many.empty()) {
+    out_ += Param(many, n);
+  } else {
+    for (int i = 0; i < n; ++i) out_ += up ? ind_ : ri_;
+  }
+  curRow_ = curCol_ = -1;
+  if (!whole) {
+    out_ += Param(csr_, 0, height_ - 1);
+    if (keep) {
+      out_ += rc_;
+      curRow_ = savedRow;
+      curCol_ = savedCol;
+    }
+  }
+  WireRow blank;
+  blank.fill(WireCell{erases ? L' ' : kUnknownCell, false, look_});
+  if (up) {
+    for (int r = first; r <= last - n; ++r) shown_[r] = shown_[r + n];
+    for (int r = last - n + 1; r <= last; ++r) shown_[r] = blank;
+  } else {
+    for (int r = last; r >= first + n; --r) shown_[r] = shown_[r - n];
+    for (int r = first; r < first + n; ++r) shown_[r] = blank;
+  }
+}
+
+void Writer::DrawRow(int r, const WireRow& want) {
+  if (r < 0 || r >= height_ || r >= kScreenRows) return;
+  if (!valid_) ClearAll();
+  WireRow& have = shown_[r];
+  bool changed[kScreenCols];
+  for (int c = 0; c < kScreenCols; ++c) changed[c] = !SameLook(want[c], have[c]);
+  // A wide character is drawn and replaced as a whole.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int c = 0; c < kScreenCols; ++c) {
+      if (!changed[c]) continue;
+      const WireRow* both[2] = {&want, &have};
+      for (const WireRow* t : both) {
+        if ((*t)[c].ch == 0 && c > 0) changed[c - 1] = true;
+        if ((*t)[c].wide && c + 1 < kScreenCols) changed[c + 1] = true;
+      }
+    }
+  }
+  int last = kScreenCols - 1;
+  while (last >= 0 && !changed[last]) --last;
+  if (last < 0) return;
+
+  // Blanks up to the end of the row are erased where that is shorter.
+  int tail = kScreenCols;
+  const WireCell& end = want[kScreenCols - 1];
+  while (tail > 0 && want[tail - 1].ch == L' ' && BlankColour(want[tail - 1].look) == BlankColour(end.look)) --tail;
+  int eraseFrom = -1;
+  if (tail < kScreenCols && Erases(end.look)) {
+    int first = tail;
+    while (first <= last && !changed[first]) ++first;
+    if (first <= last && last - first + 1 > static_cast<int>(el_.size())) eraseFrom = first;
+  }
+
+  const int stop = eraseFrom >= 0 ? eraseFrom : kScreenCols;
+  for (int c = 0; c < stop; ++c) {
+    if (!changed[c] || want[c].ch == 0) continue;
+    // A short run of unchanged single-column text is written again where
+    // that is shorter than moving over it.
+    if (curRow_ == r && curCol_ >= 0 && curCol_ < c && c - curCol_ <= 3 && lookKnown_) {
+      bool same = true;
+      for (int k = curCol_; k < c && same; ++k) {
+        const WireCell& w = want[k];
+        same = w.ch != 0 && !w.wide && w.ch < 0x80 &&
+               (w.look == look_ || (w.ch == L' ' && !look_.bold && BlankColour(w.look) == BlankColour(look_)));
+      }
+      if (same) {
+        for (int k = curCol_; k < c; ++k) out_.push_back(static_cast<char>(want[k].ch));
+        curCol_ = c;
+      }
+    }
+    PutCell(r, c, want[c]);
+    if (want[c].wide) ++c;
+  }
+  if (eraseFrom >= 0) {
+    MoveTo(r, eraseFrom);
+    SetLook(Look{lookKnown_ && !look_.bold && !look_.reverse ? look_.fg : kDefault, end.look.bg});
+    out_ += el_;
+    for (int c = eraseFrom; c < kScreenCols; ++c) have[c] = WireCell{L' ', false, look_};
+  }
+}
+
+void Writer::ShowMessage(std::wstring_view text, int width) {
+  SetLook(Look{});
+  out_ += clear_;
+  int used = 0;
+  for (wchar_t wc : text) {
+    int w = wcwidth(wc);
+    if (w < 0) w = 1;
+    if (used + w > width) break;
+    AppendUtf8(out_, wc);
+    used += w;
+  }
+  curRow_ = curCol_ = -1;
+  valid_ = false;
+}
+
+void Writer::TextAt(int r, std::wstring_view text, int width, const Look& look) {
+  MoveTo(r, 0);
+  SetLook(look);
+  int used = 0;
+  for (wchar_t wc : text) {
+    int w = wcwidth(wc);
+    if (w < 0) w = 1;
+    if (used + w > width) break;
+    AppendUtf8(out_, wc);
+    used += w;
+  }
+  curRow_ = curCol_ = -1;
+}
+
+void Writer::PlaceCursor(int r, int c, int visibility) {
+  if (r >= 0 && c >= 0) MoveTo(r, c);
+  if (visibility == visibility_) return;
+  const std::string& cap = visibility == 0 ? civis_ : visibility == 2 && !cvvis_.empty() ? cvvis_ : cnorm_;
+  out_ += cap;
+  visibility_ = visibility;
+}
+
+void Writer::PutRaw(std::string_view bytes) { out_ += bytes; }
+
+void Writer::Flush() {
+  std::string_view s = out_;
+  while (!s.empty()) {
+    ssize_t n = write(fd_, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    s.remove_prefix(static_cast<size_t>(n));
+    sent_ += n;
+  }
+  out_.clear();
+}
+
+void Writer::Leave() {
+  out_ += sgr0_;
+  out_ += cnorm_;
+  lookKnown_ = false;
+  visibility_ = -1;
+  Flush();
+}
+
+}  // namespace common::term
