@@ -281,10 +281,10 @@ class TerminalPresenter : public Presenter {
     // description and the forms terminals really send.
     keypad(input_, FALSE);
     meta(input_, TRUE);
-    SetUpColours(&typedAhead);
-    SetUpKeys(typedAhead);
     refresh();  // curses' own start-up output goes out before the writer's
     writer_ = std::make_unique<term::Writer>(1);
+    SetUpColours(&typedAhead);
+    SetUpKeys(typedAhead);
 
     g_restore.leaveLen = 0;
     AppendCap("sgr0");
@@ -489,7 +489,8 @@ class TerminalPresenter : public Presenter {
     decoder_.Feed(typedAhead, Clock::now());
     const char* metaOn = CapOrNull("smm");
     if (metaOn != nullptr && std::strcmp(metaOn, "\x1b[?1034h") == 0) {
-      putp("\x1b[?1036s\x1b[?1036h");
+      writer_->PutRaw("\x1b[?1036s\x1b[?1036h");
+      writer_->Flush();
       leaveKeys_ += "\x1b[?1036r";
     }
     cursorShapes_ = CapOrNull("Ss") != nullptr;
