@@ -71,7 +71,7 @@ void BM_PrintToPdf(benchmark::State& state) {
   }
   state.counters["pages"] = static_cast<double>(pages.size());
 }
-BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_PapsToPostScript(benchmark::State& state) {
   std::string text;
@@ -102,7 +102,8 @@ void BM_PapsToPostScript(benchmark::State& state) {
   }
   std::remove("bench-utf8.txt");
 }
-BENCHMARK(BM_PapsToPostScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// paps runs in a child: its time is wall time.
+BENCHMARK(BM_PapsToPostScript)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
