@@ -288,6 +288,14 @@ Keys FromChar(char32_t ch, int eraseChar) {
     k.bell = true;
     return k;
   }
+  // The same mapping as documents and the screen, so that a typed — or ·
+  // is the character the screen shows and a UTF-8 document keeps.
+  if (unsigned pair = PairOfCodePoint(ch)) {
+    k.texts.push_back(std::string(1, static_cast<char>(pair >> 8)));
+    k.texts.push_back(std::string(1, static_cast<char>(pair & 0xFF)));
+    return k;
+  }
+  // Other spellings of the same characters (― for —, as glibc maps them).
   std::string utf8 = Utf8Of(ch);
   if (FitsGb2312(utf8)) {
     std::string gb = Gb(utf8);

@@ -126,6 +126,14 @@ TEST(Keys, ChineseCharactersGiveTheirTwoGb2312Bytes) {
   ASSERT_EQ(punct.keys.texts.size(), 2u);
   EXPECT_EQ(punct.keys.texts[0] + punct.keys.texts[1], "\xA3\xAC");
 
+  // The dash and middle dot as the screen and UTF-8 documents map them,
+  // and the other spelling of the dash that glibc gives the same code.
+  for (auto [typed, gb] : {std::pair{"—", "\xA1\xAA"}, {"·", "\xA1\xA4"}, {"―", "\xA1\xAA"}}) {
+    auto d2 = DecodeBytes(typed, true);
+    ASSERT_EQ(d2.keys.texts.size(), 2u) << typed;
+    EXPECT_EQ(d2.keys.texts[0] + d2.keys.texts[1], gb) << typed;
+  }
+
   // U+4E02 is in GBK only, the euro sign in neither: nothing but the bell.
   for (std::string lacking : {"丂", "€"}) {
     auto none = DecodeBytes(lacking, true);
