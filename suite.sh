@@ -52,18 +52,33 @@ build_dir() {  # dir, extra cmake args...
   cmake --build "$dir" -j"$JOBS"
 }
 
+# The programs and the help file only: the editor is up as soon as they are.
+build_demo() {
+  cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$ROOT/build" -j"$JOBS" --target demo
+}
+
+DEMO_HINT="The sample table is sample.txt in build/demo: type sample.txt at the editor's prompt.
+Ctrl+J shows the help, F1 saves and ends, Ctrl+Q ends without saving."
+
 case "${1:-}" in
   demo)
     ensure_packages
-    build_dir "$ROOT/build"
+    build_demo
     mkdir -p "$ROOT/build/demo"
     cd "$ROOT/build/demo"
     # Programs are refreshed when rebuilt; the user's documents stay.
     cp -u "$ROOT"/build/suite/moxi.exe "$ROOT"/build/suite/veld.exe "$ROOT"/build/suite/moxiset.exe "$ROOT"/build/suite/moxi.ovl .
     [ -e sample.txt ] || cp "$ROOT/demo/sample.txt" sample.txt
     utf8_locale
-    echo "Type the file name sample.txt at the prompt."
-    exec ./moxi.exe
+    echo "$DEMO_HINT"
+    # A moment to read it before the editor's screen covers it.
+    [ -t 0 ] && [ -t 1 ] && sleep 2
+    status=0
+    ./moxi.exe || status=$?
+    echo "$DEMO_HINT"
+    echo "Again: ./suite.sh demo (or cd build/demo && ./moxi.exe sample.txt)"
+    exit $status
     ;;
   test)
     ensure_packages
