@@ -474,6 +474,9 @@ void KeyDecoder::Decode() {
       }
       return;
     }
+    // Arriving in pieces, a sequence this long would have been dropped
+    // on its way: whole, it is no key either.
+    if (d.used > kLongestSequence + 1 && SequenceUnderWay(bytes_)) d.keys = Keys{};
     Take(d);
   }
 }

@@ -1,11 +1,11 @@
-// libFuzzer target: arbitrary bytes as terminal input, decoded in one
-// piece and again split into chunks at the points the input's first
-// bytes choose (each chunk arriving while the decoder still waits for
-// more). The keys, and the bells, are the same however the input is split.
+// libFuzzer target: arbitrary bytes as terminal input, fed to the key
+// decoder in one piece and again split into reads at the points the
+// input's first bytes choose. The keys, and the bells, are the same
+// however the input is split; each decoding step takes bytes and stays
+// inside them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/keys.h"
@@ -13,57 +13,60 @@
 
 namespace {
 
+using common::keys::KeyDecoder;
+
 struct Result {
   std::vector<std::string> texts;
   int bells = 0;
   bool operator==(const Result&) const = default;
 };
 
-void Take(Result& r, const common::keys::Decoded& d) {
-  r.texts.insert(r.texts.end(), d.keys.texts.begin(), d.keys.texts.end());
-  if (d.keys.bell) ++r.bells;
+void Drain(KeyDecoder& decoder, Result& r) {
+  while (decoder.HasKey()) r.texts.push_back(decoder.Pop().text);
+  r.bells += decoder.TakeBells();
 }
 
-// Decodes what has arrived; with more, a prefix that may still grow waits.
-void DecodeArrived(Result& r, std::string& buffer, bool more, int erase) {
-  while (!buffer.empty()) {
-    common::keys::Decoded d = common::keys::DecodeBytes(buffer, more, erase);
-    if (d.needMore) {
-      FUZZ_CHECK(more);
-      return;
-    }
-    FUZZ_CHECK(d.used > 0 && d.used <= buffer.size());
-    Take(r, d);
-    buffer.erase(0, d.used);
+Result Decode(const std::vector<std::string>& reads, int erase, const common::keys::TerminalKeys& terminal) {
+  KeyDecoder decoder(erase, terminal);
+  Result r;
+  const KeyDecoder::Clock::time_point at = KeyDecoder::Clock::now();
+  for (const std::string& bytes : reads) {
+    decoder.Feed(bytes, at);
+    decoder.Decode();
+    Drain(decoder, r);
   }
+  decoder.Flush();
+  Drain(decoder, r);
+  return r;
 }
 
 }  // namespace
 
+// Byte 0: erase character and terminal family; byte 1: number of cuts,
+// then one byte per cut (the length of that read); the rest is the input.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const int erase = data[0] & 1 ? 8 : 127;
-  const size_t splits = std::min<size_t>(data[1] % 8, size - 2);
-  std::vector<size_t> cuts;
-  for (size_t i = 0; i < splits; ++i) cuts.push_back(data[2 + i]);
-  const std::string input(reinterpret_cast<const char*>(data) + 2 + splits, size - 2 - splits);
+  common::keys::TerminalKeys terminal;
+  terminal.shiftAsF11 = data[0] & 2;
+  if (data[0] & 4) terminal.sequences = {{"\x1b[11~", std::string("\0;", 2)}, {"\x1bOw", "7"}};
+  const size_t cuts = std::min<size_t>(data[1] % 16, size - 2);
+  const std::string input(reinterpret_cast<const char*>(data) + 2 + cuts, size - 2 - cuts);
 
-  Result whole;
-  std::string all = input;
-  DecodeArrived(whole, all, false, erase);
-
-  Result split;
-  std::string buffer;
+  std::vector<std::string> reads;
   size_t at = 0;
-  for (size_t cut : cuts) {
-    const size_t n = std::min(cut % 9 + 1, input.size() - at);
-    buffer.append(input, at, n);
+  for (size_t i = 0; i < cuts && at < input.size(); ++i) {
+    const size_t n = std::min<size_t>(data[2 + i] % 12 + 1, input.size() - at);
+    reads.push_back(input.substr(at, n));
     at += n;
-    DecodeArrived(split, buffer, true, erase);
   }
-  buffer.append(input, at, std::string::npos);
-  DecodeArrived(split, buffer, true, erase);
-  DecodeArrived(split, buffer, false, erase);
-  FUZZ_CHECK(split == whole);
+  reads.push_back(input.substr(at));
+
+  for (size_t i = 0; i < input.size();) {
+    common::keys::Decoded d = common::keys::DecodeBytes(std::string_view(input).substr(i), false, erase, &terminal);
+    FUZZ_CHECK(d.used > 0 && d.used <= input.size() - i && !d.needMore);
+    i += d.used;
+  }
+  FUZZ_CHECK(Decode(reads, erase, terminal) == Decode({input}, erase, terminal));
   return 0;
 }

@@ -185,6 +185,23 @@ TEST(TerminalKeys, TheSameKeysHoweverTheBytesAreSplit) {
   }
 }
 
+// A key form padded past the longest sequence (found by the fuzzer): no
+// key, whether it arrives whole or in pieces that outgrow the limit.
+TEST(TerminalKeys, AnOverLongKeyFormIsNoKeyHoweverItArrives) {
+  const TerminalKeys none;
+  const std::pair<size_t, std::vector<std::string>> cases[] = {
+      {30, {Ext(141), "x"}}, {31, {"x"}}, {40, {"x"}}};
+  for (const auto& [digits, want] : cases) {
+    const std::string bytes = "\x1bO" + std::string(digits, '5') + "Ax";
+    SCOPED_TRACE(bytes.size());
+    EXPECT_EQ(Decode(none, {bytes}), want);
+    EXPECT_EQ(Decode(none, {bytes.substr(0, 20), bytes.substr(20)}), want);
+    std::vector<std::string> single;
+    for (char c : bytes) single.push_back(std::string(1, c));
+    EXPECT_EQ(Decode(none, single), want);
+  }
+}
+
 TEST(TerminalKeys, CutOffInputWaitsThenStandsAsItIs) {
   TerminalKeys none;
   KeyDecoder d(127, none);
