@@ -453,12 +453,16 @@ void KeyDecoder::Take(const Decoded& d) {
 void KeyDecoder::Decode() {
   while (!bytes_.empty()) {
     if (skipping_) {
+      // The bytes that carry on or end the sequence are those that
+      // DecodeBytes takes as such.
       unsigned char c = static_cast<unsigned char>(bytes_[0]);
-      if (c < 0x20 || c > 0x7E) {
+      bool continues = skippingSs3_ ? c >= '0' && c <= '9' : c >= 0x20 && c <= 0x3F && c != '$';
+      bool ends = !continues && (IsFinal(c) || (!skippingSs3_ && c == '$'));
+      if (!continues && !ends) {
         skipping_ = false;  // not part of a sequence: the sequence was cut off
         continue;
       }
-      skipping_ = c < 0x40;  // a final byte ends the sequence
+      skipping_ = continues;
       skipSince_ = times_.front();
       bytes_.erase(0, 1);
       times_.pop_front();
@@ -468,6 +472,7 @@ void KeyDecoder::Decode() {
     if (d.needMore) {
       if (bytes_.size() > kLongestSequence && SequenceUnderWay(bytes_)) {
         skipping_ = true;
+        skippingSs3_ = bytes_[1] == 'O';
         skipSince_ = times_.back();
         bytes_.clear();
         times_.clear();

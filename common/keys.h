@@ -117,6 +117,7 @@ class KeyDecoder {
   std::string bytes_;                   // read, not yet decoded
   std::deque<Clock::time_point> times_;  // when each of bytes_ was read
   bool skipping_ = false;  // inside an over-long escape sequence: drop to its end
+  bool skippingSs3_ = false;  // the sequence is ESC O (digits only), else ESC [
   Clock::time_point skipSince_;
   std::deque<Key> keys_;
   int bells_ = 0;

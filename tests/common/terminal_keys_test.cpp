@@ -189,10 +189,18 @@ TEST(TerminalKeys, TheSameKeysHoweverTheBytesAreSplit) {
 // key, whether it arrives whole or in pieces that outgrow the limit.
 TEST(TerminalKeys, AnOverLongKeyFormIsNoKeyHoweverItArrives) {
   const TerminalKeys none;
-  const std::pair<size_t, std::vector<std::string>> cases[] = {
-      {30, {Ext(141), "x"}}, {31, {"x"}}, {40, {"x"}}};
-  for (const auto& [digits, want] : cases) {
-    const std::string bytes = "\x1bO" + std::string(digits, '5') + "Ax";
+  const std::string digits30(30, '5'), digits31(31, '5');
+  // Too long, then ended by a final byte, by a byte that cannot end it,
+  // or by rxvt's '$'.
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"\x1bO" + digits30 + "Ax", {Ext(141), "x"}},
+      {"\x1bO" + digits31 + "Ax", {"x"}},
+      {"\x1bO" + std::string(40, '5') + "Ax", {"x"}},
+      {"\x1bO" + digits31 + "-x", {"-", "x"}},
+      {"\x1b[" + digits31 + "$x", {"x"}},
+      {"\x1b[" + digits31 + "\x01x", {"\x01", "x"}},
+  };
+  for (const auto& [bytes, want] : cases) {
     SCOPED_TRACE(bytes.size());
     EXPECT_EQ(Decode(none, {bytes}), want);
     EXPECT_EQ(Decode(none, {bytes.substr(0, 20), bytes.substr(20)}), want);
