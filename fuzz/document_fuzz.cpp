@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/document_encoding.h"
 #include "fuzz/fuzz_support.h"
 #include "moxi/core/document.h"
 #include "moxi/core/state.h"
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> lines = DocumentLines();
   const bool empty = moxi::DocumentIsEmpty();
+  const bool utf8 = moxi::E().format.utf8;
   moxi::E().modified = true;
   bool saved = false;
   fuzz::Guarded([&] {
@@ -59,7 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!std::filesystem::exists("doc.txt"));
     return 0;
   }
+  // A GB2312 document of bytes that are no GB2312 can be left, after the
+  // edits, with bytes that read as UTF-8: it is then read as a UTF-8 file,
+  // as any such file would be.
+  if (common::DecodeDocument(fuzz::Read("doc.txt")).format.utf8 != utf8) return 0;
   FUZZ_CHECK(moxi::test::StartForTest("doc.txt") == moxi::test::Outcome::Idle);
   FUZZ_CHECK(DocumentLines() == lines);
+  FUZZ_CHECK(moxi::E().format.utf8 == utf8);
   return 0;
 }
