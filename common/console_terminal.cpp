@@ -357,6 +357,11 @@ class TerminalPresenter : public Presenter {
     Update(screen);
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
+      // Stopped and continued: curses has drawn its own idea of the screen.
+      if (term::TakeContinued()) {
+        valid_ = false;
+        Update(screen);
+      }
       ReadWhatIsThere(screen);
       decoder_.Decode();
       if (g_hungUp) throw InputEnded{};

@@ -12,8 +12,9 @@ namespace common::term {
 namespace {
 
 int g_wake[2] = {-1, -1};
-struct sigaction g_previousWinch;
+struct sigaction g_previousWinch, g_previousCont;
 bool g_winchInstalled = false;
+volatile sig_atomic_t g_continued = 0;
 
 bool WakePipe() {
   if (g_wake[0] >= 0) return true;
@@ -30,13 +31,22 @@ void Drain() {
   }
 }
 
-void OnWinch(int sig, siginfo_t* info, void* context) {
-  const struct sigaction& p = g_previousWinch;
+void Chain(const struct sigaction& p, int sig, siginfo_t* info, void* context) {
   if (p.sa_flags & SA_SIGINFO) {
     if (p.sa_sigaction) p.sa_sigaction(sig, info, context);
   } else if (p.sa_handler != SIG_DFL && p.sa_handler != SIG_IGN && p.sa_handler) {
     p.sa_handler(sig);
   }
+}
+
+void OnWinch(int sig, siginfo_t* info, void* context) {
+  Chain(g_previousWinch, sig, info, context);
+  WakeFromSignal();
+}
+
+void OnCont(int sig, siginfo_t* info, void* context) {
+  Chain(g_previousCont, sig, info, context);
+  g_continued = 1;
   WakeFromSignal();
 }
 
@@ -71,13 +81,26 @@ void InstallResizeWake() {
   sa.sa_sigaction = OnWinch;
   sa.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&sa.sa_mask);
-  if (sigaction(SIGWINCH, &sa, &g_previousWinch) == 0) g_winchInstalled = true;
+  if (sigaction(SIGWINCH, &sa, &g_previousWinch) != 0) return;
+  sa.sa_sigaction = OnCont;
+  if (sigaction(SIGCONT, &sa, &g_previousCont) != 0) {
+    sigaction(SIGWINCH, &g_previousWinch, nullptr);
+    return;
+  }
+  g_winchInstalled = true;
 }
 
 void RestoreResizeWake() {
   if (!g_winchInstalled) return;
   sigaction(SIGWINCH, &g_previousWinch, nullptr);
+  sigaction(SIGCONT, &g_previousCont, nullptr);
   g_winchInstalled = false;
+}
+
+bool TakeContinued() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
 }
 
 }  // namespace common::term

@@ -14,9 +14,13 @@ Woken WaitForInput(int fd, int timeoutMs);
 // Wakes WaitForInput; async-signal-safe, for signal handlers.
 void WakeFromSignal();
 
-// Window-size changes wake the wait as well (after whatever handler was
-// installed before, such as curses' own). Undone by RestoreResizeWake.
+// Window-size changes, and the program going on after it was stopped,
+// wake the wait as well (after whatever handler was installed before,
+// such as curses' own). Undone by RestoreResizeWake.
 void InstallResizeWake();
 void RestoreResizeWake();
+// True once after the program went on after a stop: what the terminal
+// shows is then not known any more.
+bool TakeContinued();
 
 }  // namespace common::term

@@ -2,6 +2,7 @@
 // no system calls while it waits, Ctrl+G still paced by the clock, and no
 // more bytes for everyday actions than vim with a ruler sends.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,29 @@ TEST(QuietTerminal, AnIdleEditorMakesNoSystemCalls) {
   t.SendKeys({"C-q"});
   ASSERT_TRUE(t.WaitForRow(1, "确认退出", kWaitMs));
   t.SendText("y");
+  EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
+}
+
+// Stopped from outside and continued, the editor shows its screen again
+// (the terminal was given back meanwhile).
+TEST(QuietTerminal, StoppedAndContinuedTheScreenComesBack) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  WriteFile("doc.txt", Lines(5));
+  TmuxSession t({dir / "moxi.exe", "doc.txt"});
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  const int pid = ProcessIn(dir.path(), "moxi.exe");
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return r[23].empty(); }, kWaitMs))
+      << t.ScreenText();
+  kill(pid, SIGCONT);
+  EXPECT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  EXPECT_EQ(t.Row(2), "Line 2: the quick brown fox jumps over the lazy dog, and so on.");
+  t.SendText("X");
+  EXPECT_TRUE(t.WaitForRow(1, "XLine 1", kWaitMs)) << t.ScreenText();
+  t.SendKeys({"F1"});
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
 }
 
