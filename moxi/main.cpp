@@ -20,7 +20,8 @@ const common::ProgramUsage kUsage = {
     "Edits a Chinese (GB2312) document of ruled tables in the terminal.",
     "Without FILE it asks for the file name at start; with FILE it opens that file at once.\n"
     "Exit status: 0 when the editor is ended, 1 when the file cannot be opened, input ended\n"
-    "or there is no terminal, 2 for a wrong command line or an unexpected failure.\n",
+    "or there is no terminal, 2 for a wrong command line or an unexpected failure.\n"
+    "NO_COLOR set: drawn without colour (normal and reverse video).\n",
     1};
 
 }  // namespace

@@ -16,7 +16,8 @@ const common::ProgramUsage kUsage = {
     "The printer definitions are kept in MOXISET.PRN; all three files are in the current\n"
     "directory.\n"
     "Exit status: 0 when the set-up is done, 1 when input ends or a file fails (nothing is\n"
-    "saved), 2 for a wrong command line.\n",
+    "saved), 2 for a wrong command line.\n"
+    "NO_COLOR set: drawn without colour (normal and reverse video).\n",
     0};
 
 }  // namespace

@@ -12,7 +12,8 @@ const common::ProgramUsage kUsage = {
     "Its options are kept in the parameter file VELD in the current directory; when it\n"
     "is missing, the options are asked for and the file is written.\n"
     "Exit status: 0 when the report is done or declined, 1 when a check fails, a file or\n"
-    "device fails or input ends, 2 for a wrong command line.\n",
+    "device fails or input ends, 2 for a wrong command line.\n"
+    "NO_COLOR set: drawn without colour (normal and reverse video).\n",
     0};
 
 }  // namespace
