@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/gb2312_conversion.h"
 #include "common/text.h"
 
 #ifndef SUITE_VERSION
@@ -56,8 +57,11 @@ std::vector<std::string> TakeArguments(int argc, char** argv, const ProgramUsage
 std::string NameFromCommandLine(const std::string& utf8) {
   bool ascii = true;
   for (unsigned char c : utf8) ascii = ascii && c < 0x80;
-  if (ascii || !FitsGb2312(utf8)) return utf8;
-  return Gb(utf8);
+  // Only a name that comes back as the same bytes (ResolveName turns it
+  // into UTF-8 again) is taken into GB2312.
+  Bytes gb;
+  if (ascii || Utf8ToGb2312(utf8, &gb, Spellings::kOwn)) return utf8;
+  return gb;
 }
 
 }  // namespace common

@@ -3,72 +3,13 @@
 #include <cstdio>
 
 #include "common/files.h"
+#include "common/gb2312_conversion.h"
 
 namespace common {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// One step through UTF-8: a well-formed character (Unicode's table of
-// well-formed byte sequences: no overlong forms, no surrogates, nothing
-// above U+10FFFF), or the ill-formed bytes to skip.
-struct Utf8Step {
-  int length;
-  bool valid;
-  char32_t codePoint;
-};
-
-Utf8Step NextUtf8(std::string_view s, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return {1, true, c};
-  int n;
-  char32_t cp;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return {1, false, 0};
-  }
-  for (int k = 1; k < n; ++k) {
-    if (i + k >= s.size()) return {k, false, 0};
-    const unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if (d < lo || d > hi) return {k, false, 0};
-    cp = cp << 6 | (d & 0x3F);
-    lo = 0x80;
-    hi = 0xBF;
-  }
-  return {n, true, cp};
-}
-
-void AppendUtf8(char32_t cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | cp >> 6));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | cp >> 12));
-    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | cp >> 18));
-    out->push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
 
@@ -154,42 +95,36 @@ std::string_view LineEndBytes(LineEnd end) {
   return "\r\n";
 }
 
-// UTF-8 text to GB2312; the first character GB2312 lacks, or the first
-// ill-formed bytes, stop it.
-std::optional<EncodingFault> ToGb2312(std::string_view text, Bytes* out) {
-  int line = 1, column = 1;
-  for (size_t i = 0; i < text.size();) {
-    const Utf8Step step = NextUtf8(text, i);
-    EncodingFault fault;
-    fault.line = line;
-    fault.column = column;
-    if (!step.valid) {
-      fault.kind = EncodingFault::NotUtf8;
-      fault.bytes = std::string(text.substr(i, step.length));
-      return fault;
+// Line and column (in GB2312 bytes) of the end of gb: a CR LF, a lone LF
+// or a lone CR ends a line.
+void PlaceAtEnd(std::string_view gb, EncodingFault* fault) {
+  size_t lineStart = 0;
+  for (size_t i = 0; i < gb.size(); ++i) {
+    if (gb[i] == '\r' && i + 1 < gb.size() && gb[i + 1] == '\n') ++i;
+    if (gb[i] == '\n' || gb[i] == '\r') {
+      ++fault->line;
+      lineStart = i + 1;
     }
-    const char32_t cp = step.codePoint;
-    if (cp < 0x80) {
-      out->push_back(static_cast<char>(cp));
-      const bool crBeforeLf = cp == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-      if ((cp == '\n' || cp == '\r') && !crBeforeLf) {
-        ++line;
-        column = 1;
-      } else if (!crBeforeLf) {
-        ++column;
-      }
-    } else if (const unsigned pair = PairOfCodePoint(cp)) {
-      out->push_back(static_cast<char>(pair >> 8));
-      out->push_back(static_cast<char>(pair & 0xFF));
-      column += 2;
-    } else {
-      fault.kind = EncodingFault::NotInGb2312;
-      fault.codePoint = cp;
-      return fault;
-    }
-    i += step.length;
   }
-  return std::nullopt;
+  fault->column = static_cast<int>(gb.size() - lineStart) + 1;
+}
+
+// UTF-8 text to GB2312; the first character GB2312 lacks, or the first
+// ill-formed bytes, stop it. Only the code point a pair is saved as is
+// taken, so that saving gives the bytes back.
+std::optional<EncodingFault> ToGb2312(std::string_view text, Bytes* out) {
+  const std::optional<Gb2312Fault> stop = Utf8ToGb2312(text, out, Spellings::kOwn);
+  if (!stop) return std::nullopt;
+  EncodingFault fault;
+  if (stop->codePoint) {
+    fault.kind = EncodingFault::NotInGb2312;
+    fault.codePoint = stop->codePoint;
+  } else {
+    fault.kind = EncodingFault::NotUtf8;
+    fault.bytes = stop->bytes;
+  }
+  PlaceAtEnd(*out, &fault);
+  return fault;
 }
 
 }  // namespace

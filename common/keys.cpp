@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include "common/gb2312_conversion.h"
 #include "common/text.h"
 
 namespace common::keys {
@@ -254,21 +255,7 @@ std::string TerminfoFunctionKey(int n, bool shiftAsF11) {
 
 std::string Utf8Of(char32_t c) {
   std::string s;
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  AppendUtf8(c, &s);
   return s;
 }
 
@@ -289,22 +276,12 @@ Keys FromChar(char32_t ch, int eraseChar) {
     return k;
   }
   // The same mapping as documents and the screen, so that a typed — or ·
-  // is the character the screen shows and a UTF-8 document keeps.
-  if (unsigned pair = PairOfCodePoint(ch)) {
+  // is the character the screen shows and a UTF-8 document keeps; ― for —
+  // too, as glibc maps it.
+  if (unsigned pair = PairOfCodePointOrAlias(ch)) {
     k.texts.push_back(std::string(1, static_cast<char>(pair >> 8)));
     k.texts.push_back(std::string(1, static_cast<char>(pair & 0xFF)));
     return k;
-  }
-  // Other spellings of the same characters (― for —, as glibc maps them).
-  std::string utf8 = Utf8Of(ch);
-  if (FitsGb2312(utf8)) {
-    std::string gb = Gb(utf8);
-    if (gb.size() == 2 && IsHighByte(static_cast<unsigned char>(gb[0])) &&
-        IsHighByte(static_cast<unsigned char>(gb[1]))) {
-      k.texts.push_back(gb.substr(0, 1));
-      k.texts.push_back(gb.substr(1, 1));
-      return k;
-    }
   }
   k.bell = true;
   return k;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/gb2312_conversion.h"
 #include "common/linetypes.h"
 
 namespace common {
@@ -131,25 +132,34 @@ constexpr int kRowCells = 94;  // cells A1h-FEh of a row, rows A1h-FEh
 struct PairTable {
   std::vector<char32_t> codePoint = std::vector<char32_t>(kRowCells * kRowCells, 0);
   std::unordered_map<char32_t, unsigned> pair;
+  std::unordered_map<char32_t, unsigned> alias;  // glibc's other code points
 };
+
+char32_t CodePointOf(const std::string& utf32be) {
+  char32_t cp = 0;
+  for (unsigned char c : utf32be) cp = cp << 8 | c;
+  return cp;
+}
 
 const PairTable& Pairs() {
   static const PairTable table = [] {
     PairTable t;
     Conversion assigned("UTF-32BE", "GB2312"), standard("UTF-32BE", "GB18030");
     static const Bytes typeTwo = LoadLineType(2);
-    std::string out;
+    std::string glibc, out;
     for (int a = 0xA1; a <= 0xFE; ++a) {
       for (int b = 0xA1; b <= 0xFE; ++b) {
         const char p[2] = {static_cast<char>(a), static_cast<char>(b)};
         const std::string_view code(p, 2);
         const bool own = typeTwo.find(code) != Bytes::npos && typeTwo.find(code) % 2 == 0;
-        if (!own && !assigned.Run(code, &out, "", true)) continue;
+        const bool inGlibc = assigned.Run(code, &glibc, "", true) && glibc.size() == 4;
+        if (!own && !inGlibc) continue;
         if (!standard.Run(code, &out, "", true) || out.size() != 4) continue;
-        char32_t cp = 0;
-        for (unsigned char c : out) cp = cp << 8 | c;
+        const char32_t cp = CodePointOf(out);
+        const unsigned pair = static_cast<unsigned>(a << 8 | b);
         t.codePoint[(a - 0xA1) * kRowCells + (b - 0xA1)] = cp;
-        t.pair.emplace(cp, static_cast<unsigned>(a << 8 | b));
+        t.pair.emplace(cp, pair);
+        if (inGlibc && CodePointOf(glibc) != cp) t.alias.emplace(CodePointOf(glibc), pair);
       }
     }
     return t;
@@ -170,23 +180,39 @@ unsigned PairOfCodePoint(char32_t cp) {
   return it == pair.end() ? 0 : it->second;
 }
 
-Bytes Gb(std::string_view utf8) {
+unsigned PairOfCodePointOrAlias(char32_t cp) {
+  if (const unsigned pair = PairOfCodePoint(cp)) return pair;
+  const auto& alias = Pairs().alias;
+  auto it = alias.find(cp);
+  return it == alias.end() ? 0 : it->second;
+}
+
+char32_t CodePointOfGb18030(std::string_view bytes) {
+  static Conversion standard("UTF-32BE", "GB18030");
   std::string out;
-  if (!Convert("GB2312", "UTF-8", utf8, &out, "?", false)) {
-    // Messages are checked by tests; at run time keep going with a mark.
+  if (!standard.Run(bytes, &out, "", true) || out.size() != 4) return 0;
+  return CodePointOf(out);
+}
+
+Bytes Gb(std::string_view utf8) {
+  // Messages are checked by tests; at run time keep going with a mark.
+  Bytes out;
+  while (const auto fault = Utf8ToGb2312(utf8, &out)) {
+    out += '?';
+    utf8.remove_prefix(fault->offset + fault->bytes.size());
   }
   return out;
+}
+
+bool FitsGb2312(std::string_view utf8) {
+  Bytes out;
+  return !Utf8ToGb2312(utf8, &out);
 }
 
 std::string Utf8(std::string_view gb) {
   std::string out;
   Convert("UTF-8", "GB18030", gb, &out, "\xEF\xBF\xBD", false);
   return out;
-}
-
-bool FitsGb2312(std::string_view utf8) {
-  std::string out;
-  return Convert("GB2312", "UTF-8", utf8, &out, "", true);
 }
 
 }  // namespace common

@@ -32,12 +32,14 @@ Bytes Mid(std::string_view text, int start, int length);
 // 1-based position of needle at or after 1-based start, 0 when absent.
 int InStr(std::string_view text, std::string_view needle, int start = 1);
 
-// The one conversion between UTF-8 (source code, terminals) and GB2312.
-// Messages in the code are UTF-8 literals passed through Gb().
+// UTF-8 (source code, terminals) to GB2312 by Utf8ToGb2312
+// (gb2312_conversion.h), "?" for what GB2312 lacks. Messages in the code
+// are UTF-8 literals passed through Gb().
 Bytes Gb(std::string_view utf8);
 // GB2312 (decoded as GB18030) to UTF-8; undecodable bytes become U+FFFD.
+// For the pairs CodePointOfPair knows, the inverse of Utf8ToGb2312.
 std::string Utf8(std::string_view gb);
-// True when every character of utf8 has a GB2312 form.
+// True when Gb() needs no "?" for utf8.
 bool FitsGb2312(std::string_view utf8);
 
 // The characters a UTF-8 document can hold: the 7445 of GB2312 and the
@@ -47,5 +49,12 @@ bool FitsGb2312(std::string_view utf8);
 // nothing. 0 for a pair, or a code point, outside that set.
 char32_t CodePointOfPair(unsigned char first, unsigned char second);
 unsigned PairOfCodePoint(char32_t cp);  // first byte * 256 + second byte
+// PairOfCodePoint, or the pair of glibc's GB2312 code point for it (U+2015
+// for A1AA, U+30FB for A1A4), as text from tools built on glibc has them.
+unsigned PairOfCodePointOrAlias(char32_t cp);
+
+// The code point of one GB18030 character (two or four bytes), 0 when the
+// bytes are not one.
+char32_t CodePointOfGb18030(std::string_view bytes);
 
 }  // namespace common

@@ -44,4 +44,5 @@ TEST(Text, ConversionBothWays) {
   EXPECT_EQ(Utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_TRUE(FitsGb2312("请输入文件名"));
   EXPECT_FALSE(FitsGb2312("😀"));
+  EXPECT_TRUE(FitsGb2312("——·"));
 }

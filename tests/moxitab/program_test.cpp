@@ -65,6 +65,28 @@ TEST(MoxitabProgram, TableReadsStandardInputAndGb2312Data) {
   EXPECT_EQ(RunTool({"table", "--line-type=3"}, "\xEF\xBB\xBF" "a,中文\r\n").out, utf8.out);
 }
 
+TEST(MoxitabProgram, DashesAndDotsGoThroughAsTheEditorHasThem) {
+  ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::string csv, cell, back;  // cell: the GB2312 in the table
+  } cases[] = {
+      {"dashes", "——\r\n", "\xA1\xAA\xA1\xAA", "——\r\n"},
+      {"middle dot", "a·b\r\n", "a\xA1\xA4" "b", "a·b\r\n"},
+      {"glibc's dash comes back as the editor's", "\xE2\x80\x95\r\n", "\xA1\xAA", "—\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToolResult table = RunTool({"table", "--line-type=3"}, c.csv);
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find(c.cell), std::string::npos) << table.out;
+    WriteFile("table.txt", table.out);
+    ToolResult csv = RunTool({"csv", "table.txt"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, c.back);
+  }
+}
+
 TEST(MoxitabProgram, DefaultLineTypeIsTheEditorsInThisDirectory) {
   ScratchDir dir;
   EXPECT_EQ(RunTool({"table"}, "a\n").out.substr(0, 2), common::Gb("┌"));  // no moxi.exe: type 3

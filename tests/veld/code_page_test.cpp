@@ -56,6 +56,10 @@ TEST(VeldCodePage, ValuesBecomeGb2312WithAMarkForWhatItLacks) {
       {"UTF-8 overlong", CodePage::kUtf8, "\xC0\xAF", kMark, false},
       {"UTF-8 dash as GBK tools write it", CodePage::kUtf8, "\xE2\x80\x94", "\xA1\xAA", true},
       {"UTF-8 surrogate", CodePage::kUtf8, "\xED\xA0\x80", kMark, false},
+      {"UTF-8 dashes and a dot", CodePage::kUtf8, "——·", "\xA1\xAA\xA1\xAA\xA1\xA4", true},
+      {"UTF-8 dash as glibc spells it", CodePage::kUtf8, "\xE2\x80\x95", "\xA1\xAA", true},
+      {"UTF-8 ruling of line type 2", CodePage::kUtf8, "\xEF\xB8\xBD", "\xA6\xE6", true},
+      {"GBK ruling of line type 2", CodePage::kGbk, "\xA6\xE6", "\xA6\xE6", true},
       {"GBK inside GB2312", CodePage::kGbk, "\xD5\xC5\xC8\xFD", G("张三"), true},
       {"GBK outside GB2312", CodePage::kGbk, "\xCD\xF5\xE9\x46", G("王") + kMark, false},
       {"GB18030 euro in a GB2312 row", CodePage::kGbk, "\xA2\xE3", kMark, false},
@@ -120,6 +124,13 @@ TEST_F(VeldCodePageFileTest, CpgFileThenLanguageDriverThenGb2312) {
     if (c.screen) EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
     else EXPECT_EQ(screen.find("Characters are read as"), std::string::npos) << screen;
   }
+}
+
+TEST_F(VeldCodePageFileTest, Utf8DashesAreTheEditorsDashes) {
+  WriteFile("data.cpg", "UTF-8");
+  Open("N1", "——·");
+  EXPECT_EQ(s.data.fields[0].value, "\xA1\xAA\xA1\xAA\xA1\xA4" + std::string(12 - 8, ' '));
+  EXPECT_EQ(s.data.fields[0].marked, 0);
 }
 
 TEST_F(VeldCodePageFileTest, MarkedValuesAndNamesAreCountedAndShown) {
