@@ -359,7 +359,7 @@ TEST(Mkovl, RefusesBadSourcesNamingTheLine) {
       // 38 Chinese characters: 76 bytes.
       {twoPages + "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八\n",
        "help.txt:5:"},
-      {twoPages + "破折号—\n", "help.txt:5:"},
+      {twoPages + "欧元€\n", "help.txt:5:"},
       {twoPages + "@3 nowhere\n", "help.txt:5:"},
       {twoPages + "\tindent\n", "help.txt:5:"},
       {twoPages + "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", "help.txt:14:"},
