@@ -345,21 +345,18 @@ void Writer::DrawRow(int r, const WireRow& want) {
 void Writer::ShowMessage(std::wstring_view text, int width) {
   SetLook(Look{});
   out_ += clear_;
-  int used = 0;
-  for (wchar_t wc : text) {
-    int w = wcwidth(wc);
-    if (w < 0) w = 1;
-    if (used + w > width) break;
-    AppendUtf8(out_, wc);
-    used += w;
-  }
-  curRow_ = curCol_ = -1;
+  AppendWithin(text, width);
   valid_ = false;
 }
 
 void Writer::TextAt(int r, std::wstring_view text, int width, const Look& look) {
   MoveTo(r, 0);
   SetLook(look);
+  AppendWithin(text, width);
+}
+
+// As much of text as fits in width columns; where the cursor ends is not known.
+void Writer::AppendWithin(std::wstring_view text, int width) {
   int used = 0;
   for (wchar_t wc : text) {
     int w = wcwidth(wc);

@@ -81,6 +81,7 @@ class Writer {
   void MoveTo(int r, int c);
   void PutCell(int r, int c, const WireCell& cell);
   void ClearAll();
+  void AppendWithin(std::wstring_view text, int width);
 
   int fd_;
   std::string out_;
