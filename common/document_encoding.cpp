@@ -16,7 +16,8 @@ bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= 
 // Bytes and pairs that break the GB2312 form: a pair's first byte in the
 // rows of GB2312 (A1h-A9h, B0h-F7h, so the display system's row-06 codes
 // count), its second byte in A1h-FEh.
-long GbFaults(std::string_view s) {
+// The offset of the first one is put in *first.
+long GbFaults(std::string_view s, size_t* first = nullptr) {
   long faults = 0;
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -26,7 +27,7 @@ long GbFaults(std::string_view s) {
                InRange(static_cast<unsigned char>(s[i + 1]), 0xA1, 0xFE)) {
       i += 2;
     } else {
-      ++faults;
+      if (faults++ == 0 && first) *first = i;
       ++i;
     }
   }
@@ -183,6 +184,18 @@ EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFo
     if (n + 1 < lines.size() || format.lastLineEnded) out.bytes += end;
   }
   return out;
+}
+
+std::optional<EncodingFault> ReadsBackAsUtf8(std::string_view gbFile) {
+  if (!IsUtf8Document(gbFile, gbFile.substr(0, kByteOrderMark.size()) == kByteOrderMark))
+    return std::nullopt;
+  size_t at = 0;
+  GbFaults(gbFile, &at);  // not 0: GB2312 in form stays GB2312, mark or not
+  EncodingFault fault;
+  fault.kind = EncodingFault::ReadsAsUtf8;
+  fault.bytes = gbFile.substr(at, 1);
+  PlaceAtEnd(gbFile.substr(0, at), &fault);
+  return fault;
 }
 
 std::string FaultCode(const EncodingFault& fault) {

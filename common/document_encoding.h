@@ -33,6 +33,8 @@ struct EncodingFault {
     NotInGb2312,  // a UTF-8 character that GB2312 lacks (codePoint)
     NotUtf8,      // bytes that are no UTF-8 character (bytes)
     NoUtf8Form,   // GB2312 text with bytes that have no UTF-8 form (bytes)
+    ReadsAsUtf8,  // GB2312 bytes that would be read back as UTF-8 (bytes:
+                  // the first one that breaks the GB2312 form)
   } kind = NotInGb2312;
   int line = 1;    // 1-based
   int column = 1;  // 1-based, in GB2312 bytes: the editor's column
@@ -58,6 +60,10 @@ struct EncodedDocument {
 // The file bytes of lines in the format. A UTF-8 document's lines may
 // only hold ASCII and the pairs that PairOfCodePoint gives.
 EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFormat& format);
+
+// Set when GB2312 file bytes would not open as GB2312 again (stray bytes
+// left in a document read as bytes can make valid UTF-8 of it).
+std::optional<EncodingFault> ReadsBackAsUtf8(std::string_view gbFile);
 
 // "U+20AC", or the bytes in hexadecimal ("FF", "E4 B8").
 std::string FaultCode(const EncodingFault& fault);

@@ -129,6 +129,14 @@ std::string DocumentBytes(const std::string& name) {
                             " at line " + std::to_string(f.line) + ", column " +
                             std::to_string(f.column));
   }
+  if (E().format.utf8) return std::move(file.bytes);
+  // Stray bytes in a document read as bytes can leave valid UTF-8 behind,
+  // which would open as other text (or not at all) next time.
+  if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes)) {
+    throw common::FileError("cannot write " + name + " as GB2312, it reads as UTF-8: " +
+                            common::FaultCode(*f) + " at line " + std::to_string(f->line) +
+                            ", column " + std::to_string(f->column));
+  }
   return std::move(file.bytes);
 }
 

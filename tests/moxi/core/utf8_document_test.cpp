@@ -150,6 +150,28 @@ TEST_F(Utf8Document, TextWithoutUtf8FormIsNotSaved) {
   EXPECT_EQ(Line(1), "\xA6\xE6" + Gb("一"));
 }
 
+// A file of neither form opens as GB2312 bytes. Taking out the pair that
+// is no UTF-8 leaves 一 in UTF-8 (E4 B8 80): saved as it is, it would open
+// as a UTF-8 document next time. The save fails and names the stray byte;
+// without it the file is GB2312 again and is saved.
+TEST_F(Utf8Document, GbDocumentThatWouldReadBackAsUtf8IsNotSaved) {
+  Start("x\r\n\xE4\xB8\x80\xB0\xA1\r\n");
+  ASSERT_FALSE(E().format.utf8);
+  Scan(kDown);
+  Scan(kEnd);
+  Press(kBackspace);
+  Scan(kF2);
+  EXPECT_EQ(File(), "x\r\n\xE4\xB8\x80\xB0\xA1\r\n");
+  EXPECT_TRUE(E().modified);
+  EXPECT_EQ(Status(), "cannot write doc.txt as GB2312, it reads as UTF-8: 80 at line 2, column 3");
+  Scan(kDown);
+  Scan(kEnd);
+  Press(kBackspace);
+  Scan(kF2);
+  EXPECT_EQ(File(), "x\r\n\xE4\xB8\r\n");
+  EXPECT_FALSE(E().modified);
+}
+
 TEST_F(Utf8Document, LongNamesLeaveRoomForTheMark) {
   WriteFile("a-long-name.txt", "中\n");
   Start(nullptr, "", "a-long-name.txt");
