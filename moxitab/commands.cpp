@@ -1,5 +1,7 @@
 #include "moxitab/commands.h"
 
+#include <filesystem>
+
 #include "common/document_encoding.h"
 #include "common/failures.h"
 #include "common/files.h"
@@ -27,7 +29,12 @@ std::string InputName(const State& s) { return FromStandardInput(s) ? "standard 
 std::string ReadInput(const State& s) {
   if (FromStandardInput(s)) return common::ReadStandardInput();
   const std::string path = common::ResolveName(s.input);
-  if (!common::FileExists(path)) throw RunFailure{"cannot read " + s.input + ": no such file"};
+  if (!common::FileExists(path)) {
+    std::error_code ec;
+    const bool other = std::filesystem::exists(path, ec);
+    throw RunFailure{"cannot read " + s.input +
+                     (other ? ": not a file (a folder or a device)" : ": no such file")};
+  }
   return common::ReadWholeFile(path);
 }
 

@@ -200,6 +200,7 @@ TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
       {{"html", "-"}, "", "moxitab: standard input holds no ruled table\n"},
       {{"md", "--table", "3", "doc.txt"}, "", "moxitab: doc.txt holds 2 ruled tables, no table 3\n"},
       {{"csv", "missing.txt"}, "", "moxitab: cannot read missing.txt: no such file\n"},
+      {{"csv", "."}, "", "moxitab: cannot read .: not a file (a folder or a device)\n"},
       {{"table", "euro.csv"}, "",
        "moxitab: euro.csv: row 2, column 2: \"€\" (U+20AC), which GB2312 lacks\n"},
       {{"table"}, "x,\xFF\n", "moxitab: standard input: row 1, column 2: the byte 0xFF, which is no UTF-8\n"},
