@@ -1,6 +1,7 @@
 #include "tests/harness/tmux.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -88,7 +91,29 @@ std::vector<std::string> Lines(const std::string& text) {
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
+// State and start time of a process from /proc (start time 0: no such process).
+std::pair<char, unsigned long long> ProcessStat(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return {0, 0};
+  std::istringstream fields(stat.substr(paren + 1));
+  std::string field, state;
+  unsigned long long start = 0;
+  for (int i = 0; i < 20 && fields >> field; ++i) {
+    if (i == 0) state = field;
+    if (i == 19) start = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return {state.empty() ? char(0) : state[0], start};
+}
+
 }  // namespace
+
+bool TmuxSession::PaneProcessRuns() const {
+  if (panePid_ <= 0) return false;
+  auto [state, start] = ProcessStat(panePid_);
+  return start == paneStart_ && state != 'Z' && state != 'X';
+}
 
 bool TmuxAvailable() {
   int status = -1;
@@ -137,10 +162,20 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
   int status = -1;
   Tmux(args, &status);
   started_ = status == 0;
+  if (started_) {
+    panePid_ = std::atoi(Tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"}).c_str());
+    if (panePid_ > 0) paneStart_ = ProcessStat(panePid_).second;
+  }
 }
 
+// A program still running when the test ends is killed outright: the hang-up
+// of kill-server alone would let an editor with changes write its rescue
+// file (and the shell the status file) after the test has cleaned up.
 TmuxSession::~TmuxSession() {
+  if (PaneProcessRuns()) kill(-panePid_, SIGKILL);
   Tmux({"kill-server"});
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (PaneProcessRuns() && std::chrono::steady_clock::now() < deadline) Pause();
   unlink(statusFile_.c_str());
 }
 

@@ -61,10 +61,15 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::vector<std::string>& args, int* status = nullptr) const;
+  // The pane's shell (leader of the program's process group), while it is
+  // the same process that the session started.
+  bool PaneProcessRuns() const;
 
   std::string socket_, statusFile_;
   int rows_;
   bool started_ = false;
+  int panePid_ = 0;
+  unsigned long long paneStart_ = 0;
 };
 
 }  // namespace testing_support

@@ -2,11 +2,14 @@
 // document with a ruled table, saving and ending, patched settings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cwchar>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "common/blocks.h"
 #include "common/text.h"
@@ -172,6 +175,34 @@ TEST(CoreTerminal, HangupKeepsTheChangedDocumentBesideTheFile) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the rename is atomic; let the program end
   EXPECT_EQ(ReadFile("doc.txt.save"), Gb("新") + "abc\r\n");
   EXPECT_EQ(ReadFile("doc.txt"), "abc\r\n");
+}
+
+// A test that ends while the editor still holds changes takes the editor
+// with it: no rescue file written into the test's folder afterwards, no
+// status file of the session left in /tmp.
+TEST(CoreTerminal, AnEndedSessionLeavesNoEditorAndNoFilesBehind) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  WriteFile("doc.txt", "abc\r\n");
+  {
+    TmuxSession t({dir / "moxi.exe", "doc.txt"});
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.WaitForRow(24, "doc.txt")) << t.ScreenText();
+    t.SendText("新");
+    ASSERT_TRUE(t.WaitForRow(1, "新abc")) << t.ScreenText();
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // time a surviving editor would take
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"doc.txt", "moxi.exe"}));
+  EXPECT_EQ(ReadFile("doc.txt"), "abc\r\n");
+  std::string ours = "moxi-test-" + std::to_string(getpid()) + "-";
+  for (const auto& e : std::filesystem::directory_iterator("/tmp")) {
+    std::string name = e.path().filename().string();
+    EXPECT_FALSE(name.rfind(ours, 0) == 0 && e.path().extension() == ".status") << name;
+  }
 }
 
 }  // namespace
