@@ -186,9 +186,12 @@ EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFo
   return out;
 }
 
+bool OpensAsUtf8(std::string_view file) {
+  return IsUtf8Document(file, file.substr(0, kByteOrderMark.size()) == kByteOrderMark);
+}
+
 std::optional<EncodingFault> ReadsBackAsUtf8(std::string_view gbFile) {
-  if (!IsUtf8Document(gbFile, gbFile.substr(0, kByteOrderMark.size()) == kByteOrderMark))
-    return std::nullopt;
+  if (!OpensAsUtf8(gbFile)) return std::nullopt;
   size_t at = 0;
   GbFaults(gbFile, &at);  // not 0: GB2312 in form stays GB2312, mark or not
   EncodingFault fault;

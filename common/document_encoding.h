@@ -61,6 +61,9 @@ struct EncodedDocument {
 // only hold ASCII and the pairs that PairOfCodePoint gives.
 EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFormat& format);
 
+// Whether the file bytes open as a UTF-8 document (refused or not).
+bool OpensAsUtf8(std::string_view file);
+
 // Set when GB2312 file bytes would not open as GB2312 again (stray bytes
 // left in a document read as bytes can make valid UTF-8 of it).
 std::optional<EncodingFault> ReadsBackAsUtf8(std::string_view gbFile);

@@ -129,7 +129,18 @@ std::string DocumentBytes(const std::string& name) {
                             " at line " + std::to_string(f.line) + ", column " +
                             std::to_string(f.column));
   }
-  if (E().format.utf8) return std::move(file.bytes);
+  if (E().format.utf8) {
+    // What is left after an edit can be GB2312 in form as well (·, Greek or
+    // Cyrillic letters alone); a byte order mark keeps it a UTF-8 document.
+    // ASCII alone reads the same either way.
+    const bool ascii = std::all_of(file.bytes.begin(), file.bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && !common::OpensAsUtf8(file.bytes)) {
+      E().format.byteOrderMark = true;
+      file = DocumentFile(E().format);
+    }
+    return std::move(file.bytes);
+  }
   // Stray bytes in a document read as bytes can leave valid UTF-8 behind,
   // which would open as other text (or not at all) next time.
   if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes)) {

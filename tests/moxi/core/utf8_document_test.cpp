@@ -172,6 +172,25 @@ TEST_F(Utf8Document, GbDocumentThatWouldReadBackAsUtf8IsNotSaved) {
   EXPECT_FALSE(E().modified);
 }
 
+// What is left of a UTF-8 document can be GB2312 text as well (· is C2 B7,
+// 路 in GB2312): the save adds a byte order mark, so it opens as it was.
+// Left as ASCII it needs none.
+TEST_F(Utf8Document, Utf8DocumentThatWouldReadBackAsGb2312GetsAMark) {
+  Start("一\n·\n");
+  Scan(kDel);  // 一
+  Scan(kDel);  // the line end
+  Scan(kF2);
+  EXPECT_EQ(File(), "\xEF\xBB\xBF·\n");
+  Start(File());
+  EXPECT_TRUE(E().format.utf8);
+  EXPECT_EQ(Line(1), Gb("·"));
+  Start("一\nab\n");
+  Scan(kDel);
+  Scan(kDel);
+  Scan(kF2);
+  EXPECT_EQ(File(), "ab\n");
+}
+
 TEST_F(Utf8Document, LongNamesLeaveRoomForTheMark) {
   WriteFile("a-long-name.txt", "中\n");
   Start(nullptr, "", "a-long-name.txt");
