@@ -43,6 +43,20 @@ const std::string& PairText(unsigned char a, unsigned char b) {
   return cache[slot];
 }
 
+// Where a glyph narrower than its cells stands in them: 0 at their left,
+// 1 at their right. Opening marks lean on the text after them, closing
+// marks and the stops on the text before, as Chinese is set; the rest are
+// centred.
+double Slack(const std::string& text, size_t byte) {
+  static const std::vector<std::string_view> opening = {"\u2018", "\u201C", "\uFF08"};
+  static const std::vector<std::string_view> closing = {
+      "\u2019", "\u201D", "\uFF09", "\uFF0C", "\uFF1A", "\uFF1B", "\uFF01", "\uFF1F"};
+  std::string_view ch = std::string_view(text).substr(byte, 3);
+  if (std::find(opening.begin(), opening.end(), ch) != opening.end()) return 1;
+  if (std::find(closing.begin(), closing.end(), ch) != closing.end()) return 0;
+  return 0.5;
+}
+
 struct Geometry {
   double left, top, cellW, cellH, fontSize;
 };
@@ -215,7 +229,8 @@ class Renderer {
         if (j > 0 && glyphs->log_clusters[j] == glyphs->log_clusters[j - 1]) {
           at[j] = at[j - 1] + glyphs->glyphs[j - 1].geometry.width / double(PANGO_SCALE);
         } else {
-          at[j] = X(line.col[byte]) + (line.span[byte] * g_.cellW - advance) / 2;
+          double room = line.span[byte] * g_.cellW - advance;
+          at[j] = X(line.col[byte]) + (room > 0 ? room * Slack(line.text, byte) : room / 2);
         }
       }
       for (int j = 0; j + 1 < n; ++j)

@@ -210,6 +210,33 @@ TEST(PdfRender, VerticalRulingsRunThroughEveryRowWithoutAGap) {
   EXPECT_EQ(widths[1], widths[2]);
 }
 
+// Pixel columns with ink between pixel rows top and bottom.
+std::vector<bool> InkColumns(const testing_support::GreyImage& image, int top, int bottom) {
+  std::vector<bool> ink(image.width, false);
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.Dark(x, y)) ink[x] = true;
+  return ink;
+}
+
+TEST(PdfRender, QuotesStandNextToTheTextTheyEnclose) {
+  ScratchDir dir;
+  // Cells 0-1 and 6-7 hold the quotes, cells 2-5 the quoted characters.
+  std::string pdf = Write("quotes.pdf", {{Gb("“引号”")}});
+  const int dpi = 288;  // 4 pixels a point: cells of 24 x 48 pixels
+  testing_support::GreyImage image = testing_support::RenderPdfPage(pdf, 1, dpi);
+  const int left = 36 * 4, cell = 24;
+  std::vector<bool> ink = InkColumns(image, 36 * 4, 36 * 4 + 48);
+  auto inkIn = [&](int fromCell, int toCell) {
+    for (int x = left + fromCell * cell; x < left + toCell * cell; ++x)
+      if (ink[x]) return true;
+    return false;
+  };
+  ASSERT_TRUE(inkIn(0, 2) && inkIn(6, 8));
+  EXPECT_FALSE(inkIn(0, 1)) << "the opening quote stands in the right half of its cells";
+  EXPECT_FALSE(inkIn(7, 8)) << "the closing quote stands in the left half of its cells";
+}
+
 TEST(PdfRender, PagesThatDoNotFitAreScaledDownNotCut) {
   ScratchDir dir;
   PrintedPage page;
