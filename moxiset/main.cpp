@@ -16,7 +16,8 @@ const common::ProgramUsage kUsage = {
     "The printer definitions are kept in MOXISET.PRN; all three files are in the current\n"
     "directory.\n"
     "Exit status: 0 when the set-up is done, 1 when input ends or a file fails (nothing is\n"
-    "saved), 2 for a wrong command line.\n"
+    "saved) or when a program file could not take the codes (MOXISET.PRN is saved; the\n"
+    "message says what was changed), 2 for a wrong command line.\n"
     "NO_COLOR set: drawn without colour (normal and reverse video).\n",
     0};
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   }
   common::ShutdownConsole();
   // Run in the wrong directory, the set-up would otherwise seem to have worked.
-  if (!state.unwritten.empty()) std::fprintf(stderr, "moxiset: %s\n", state.unwritten.c_str());
-  return 0;
+  if (state.unwritten.empty()) return 0;
+  std::fprintf(stderr, "moxiset: %s\n", state.unwritten.c_str());
+  return 1;
 }

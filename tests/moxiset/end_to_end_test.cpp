@@ -108,7 +108,7 @@ TEST(EndToEnd, ScriptedRunWritesThePrinterIntoBothPrograms) {
 TEST(EndToEnd, RunWithoutTheProgramsSaysSo) {
   ScratchDir dir;
   RunResult r = RunMoxiset(dir, "\nEPSON\nB27\n\n\n");
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.status, 1) << r.out << r.err;  // a script must not take this for a set-up
   EXPECT_EQ(ReadFile("MOXISET.PRN"), moxiset_test::Definition("EPSON", {{'B', "\x1b"}}));
   EXPECT_EQ(r.err, "moxiset: no moxi.exe in this directory: no program was changed.\n");
   // Something else by that name: the message says what it is.
@@ -119,6 +119,7 @@ TEST(EndToEnd, RunWithoutTheProgramsSaysSo) {
   std::filesystem::remove("moxi.exe");
   std::filesystem::create_directory("moxi.exe");
   r = RunMoxiset(dir, "1\n.");
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "moxiset: moxi.exe is not a file: no program was changed.\n");
   std::filesystem::remove("moxi.exe");
   // With both programs in place nothing is said.
