@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const size_t editCount = std::min<size_t>(data[0] % 8, size - 1);
   fuzz::ClearScratch();
-  fuzz::Write("doc.txt", std::string(reinterpret_cast<const char*>(data) + 1 + editCount,
-                                     size - 1 - editCount));
+  const std::string original(reinterpret_cast<const char*>(data) + 1 + editCount,
+                             size - 1 - editCount);
+  fuzz::Write("doc.txt", original);
   if (moxi::test::StartForTest("doc.txt") != moxi::test::Outcome::Idle) return 0;
   for (size_t i = 0; i < editCount; ++i) {
     const char* edit = kEdits[data[1 + i] % 16];
@@ -56,15 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     moxi::SaveDocument();
     saved = true;
   });
-  FUZZ_CHECK(saved);
+  if (!saved) {
+    // Refused only for GB2312 bytes that would open as UTF-8 (stray bytes
+    // the edits left): the file keeps its bytes.
+    FUZZ_CHECK(!utf8 && !empty);
+    FUZZ_CHECK(fuzz::Read("doc.txt") == original);
+    return 0;
+  }
   if (empty) {
     FUZZ_CHECK(!std::filesystem::exists("doc.txt"));
     return 0;
   }
-  // A GB2312 document of bytes that are no GB2312 can be left, after the
-  // edits, with bytes that read as UTF-8: it is then read as a UTF-8 file,
-  // as any such file would be.
-  if (common::DecodeDocument(fuzz::Read("doc.txt")).format.utf8 != utf8) return 0;
+  // A UTF-8 document left with ASCII only opens as GB2312 next time.
+  if (utf8 && !common::DecodeDocument(fuzz::Read("doc.txt")).format.utf8) return 0;
   FUZZ_CHECK(moxi::test::StartForTest("doc.txt") == moxi::test::Outcome::Idle);
   FUZZ_CHECK(DocumentLines() == lines);
   FUZZ_CHECK(moxi::E().format.utf8 == utf8);
