@@ -68,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!std::filesystem::exists("doc.txt"));
     return 0;
   }
-  // A UTF-8 document left with ASCII only opens as GB2312 next time.
-  if (utf8 && !common::DecodeDocument(fuzz::Read("doc.txt")).format.utf8) return 0;
+  FUZZ_CHECK(common::DecodeDocument(fuzz::Read("doc.txt")).format.utf8 == utf8);
   FUZZ_CHECK(moxi::test::StartForTest("doc.txt") == moxi::test::Outcome::Idle);
   FUZZ_CHECK(DocumentLines() == lines);
   FUZZ_CHECK(moxi::E().format.utf8 == utf8);
