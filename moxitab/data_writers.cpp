@@ -1,5 +1,7 @@
 #include "moxitab/data_writers.h"
 
+#include <string_view>
+
 #include "moxitab/csv.h"
 
 namespace moxitab {
@@ -21,11 +23,15 @@ Bytes EscapeHtml(const Bytes& text) {
   return out;
 }
 
+// The text as it reads: the characters that make inline code, emphasis,
+// strike-through, links or HTML tags (and the backslash itself) are
+// escaped, so that a renderer shows them as written.
 Bytes EscapeMarkdown(const Bytes& text) {
+  static constexpr std::string_view kActive = "\\|`*_~[]<";
   Bytes out;
   for (char c : text) {
-    if (c == '|') out += "\\|";
-    else if (c == '\n') out += "<br>";
+    if (c == '\n') out += "<br>";
+    else if (kActive.find(c) != std::string_view::npos) (out += '\\') += c;
     else out += c;
   }
   return out;

@@ -161,7 +161,7 @@ TEST(MoxitabProgram, MarkdownAndChosenTable) {
   ToolResult md = RunTool({"md", "doc.txt"});
   ASSERT_EQ(md.status, 0) << md.err;
   EXPECT_EQ(md.out,
-            "| 销售额 |  | 地区 |\n| --- | --- | --- |\n| 一月 | 二月 |  |\n| <10> | a\\|b | 北京 |\n"
+            "| 销售额 |  | 地区 |\n| --- | --- | --- |\n| 一月 | 二月 |  |\n| \\<10> | a\\|b | 北京 |\n"
             "\n| & |\n| --- |\n");
   ToolResult second = RunTool({"csv", "--table", "2", "doc.txt"});
   EXPECT_EQ(second.status, 0) << second.err;
@@ -170,6 +170,19 @@ TEST(MoxitabProgram, MarkdownAndChosenTable) {
   EXPECT_EQ(gb.out, common::Gb("销售额,,地区\r\n一月,二月,\r\n<10>,a|b,北京\r\n"));
   ToolResult all = RunTool({"csv", "doc.txt"});
   EXPECT_EQ(all.out, "销售额,,地区\r\n一月,二月,\r\n<10>,a|b,北京\r\n\r\n&\r\n");
+}
+
+// Text that a Markdown renderer would take for a tag, emphasis, code, a link
+// or an escape is escaped, so that it shows as the cell holds it.
+TEST(MoxitabProgram, MarkdownShowsMarkupCharactersAsWritten) {
+  ScratchDir dir;
+  ToolResult table = RunTool({"table"}, "<b>粗</b>,2*3*4,a_b_c\r\n`码`,[1](u),C:\\ ~x~\r\n");
+  ASSERT_EQ(table.status, 0) << table.err;
+  WriteFile("t.txt", table.out);
+  ToolResult md = RunTool({"md", "t.txt"});
+  EXPECT_EQ(md.out,
+            "| \\<b>粗\\</b> | 2\\*3\\*4 | a\\_b\\_c |\n| --- | --- | --- |\n"
+            "| \\`码\\` | \\[1\\](u) | C:\\\\ \\~x\\~ |\n");
 }
 
 TEST(MoxitabProgram, Utf8DocumentsAreReadAsTheEditorOpensThem) {
