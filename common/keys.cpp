@@ -97,8 +97,30 @@ std::string TildeFunctionKey(int n, int mods, bool shiftAsF11) {
   }
 }
 
+// st with its keypad in normal mode (the programs do not switch it to
+// transmit mode) sends the editing keys as the sequences that edit its own
+// screen; its terminfo lists only the transmit-mode forms. Empty for any
+// other sequence.
+std::string StEditingKey(std::string_view params, char final) {
+  struct Form {
+    std::string_view params;
+    char final;
+    Nav key;
+    int mods;
+  };
+  static constexpr Form kForms[] = {
+      {"", 'P', kDel, 0},       {"4", 'h', kIns, 0},     {"", 'L', kIns, kCtrl},
+      {"", 'M', kDel, kCtrl},   {"", 'J', kEnd, kCtrl},  {"", 'K', kEnd, kShift},
+      {"2", 'J', kHome, kShift}, {"2", 'K', kDel, kShift}, {"4", 'l', kIns, kShift},
+  };
+  for (const Form& f : kForms)
+    if (f.params == params && f.final == final) return NavKey(f.key, f.mods);
+  return {};
+}
+
 // The key of a CSI sequence ESC [ params final.
 std::string CsiKey(std::string_view params, char final, bool shiftAsF11) {
+  if (std::string key = StEditingKey(params, final); !key.empty()) return key;
   int p[2] = {0, 0};
   int n = 0;
   bool digits[2] = {false, false};

@@ -60,6 +60,13 @@ TEST(Keys, EscapeSequencesGiveDosKeyTexts) {
       {"Ctrl+Shift+Left counts as Ctrl", "\x1b[1;6D", Ext(115)},
       {"Ctrl+Left (rxvt)", "\x1bOd", Ext(115)},
       {"Ctrl+Ins (rxvt)", "\x1b[2^", Ext(146)},
+      // st with the keypad in normal mode: Del must not be taken for F1.
+      {"Del (st)", "\x1b[P", Ext(83)},
+      {"Ins (st)", "\x1b[4h", Ext(82)},
+      {"Ctrl+Ins (st)", "\x1b[L", Ext(146)},
+      {"Ctrl+End (st)", "\x1b[J", Ext(117)},
+      {"Shift+Del (st) is Del", "\x1b[2K", Ext(83)},
+      {"Shift+Home (st) is Home", "\x1b[2J", Ext(71)},
       // Without a terminal description, ESC [23~ is xterm's F11; F13 and
       // up are only ever what Shift+F3 ... sends.
       {"F11", "\x1b[23~", Ext(133)},

@@ -76,6 +76,25 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ShiftKeysAsF11,
                            return n;
                          });
 
+// st sends Del and Ins in their keypad-normal forms (the editor leaves the
+// keypad as it is): Del deletes a character, it does not save and end.
+TEST(CoreKeys, StEditingKeysInKeypadNormalMode) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abcdef\r\n", "st-256color");
+  TmuxSession& t = *e.t;
+  ASSERT_TRUE(e.Open()) << t.ScreenText();
+  t.SendBytes("\x1b[P\x1b[P");  // Del Del
+  ASSERT_TRUE(t.WaitForRow(1, "cdef", kWaitMs)) << t.ScreenText();
+  t.SendBytes("\x1b[4h");  // Ins
+  ASSERT_TRUE(t.WaitFor("Ins OFF", kWaitMs)) << t.ScreenText();
+  t.SendText("X");
+  ASSERT_TRUE(t.WaitForRow(1, "Xdef", kWaitMs)) << t.ScreenText();
+  t.SendKeys({"F2"});
+  t.SendKeys({"C-q"});
+  EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0)) << t.ScreenText();
+  EXPECT_EQ(ReadFile("doc.txt"), "Xdef\r\n");
+}
+
 TEST(CoreKeys, KeysSentInOneBurstAreAllCarriedOut) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abcdefghijklmnopqrstuvwxyz\r\n");
