@@ -177,8 +177,19 @@ char g_pending[PATH_MAX + 64] = {};
 // later save can tell one left by a process that no longer runs.
 constexpr char kTemporaryTag[] = ".moxi-tmp-";
 
+// The target's own name as the temporary begins with it: cut so that the
+// whole name stays within NAME_MAX (a pid has at most 10 digits), else a
+// long but valid name could never be saved.
+std::string TemporaryStem(const std::string& base) {
+  constexpr size_t kRest = sizeof kTemporaryTag - 1 + 10 + sizeof "-XXXXXX" - 1;
+  return base.size() + kRest <= NAME_MAX ? base : base.substr(0, NAME_MAX - kRest);
+}
+
 std::string TemporaryPattern(const std::string& path) {
-  return path + kTemporaryTag + std::to_string(getpid()) + "-XXXXXX";
+  size_t slash = path.rfind('/');
+  size_t at = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, at) + TemporaryStem(path.substr(at)) + kTemporaryTag +
+         std::to_string(getpid()) + "-XXXXXX";
 }
 
 // Temporaries of path left by processes that ended without cleaning up
@@ -187,7 +198,8 @@ std::string TemporaryPattern(const std::string& path) {
 void RemoveLeftoverTemporaries(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryTag;
+  std::string prefix =
+      TemporaryStem(slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryTag;
   if (dir.empty()) dir = "/";
   DIR* d = opendir(dir.c_str());
   if (!d) return;

@@ -119,6 +119,19 @@ TEST(Files, ReplaceKeepsTheOwnerAndLeavesAReadOnlyFile) {
   EXPECT_EQ(system("test $(ls | wc -l) -eq 2"), 0) << "temporary file left behind";
 }
 
+// The temporary beside a file whose name nearly fills NAME_MAX still has a
+// name that fits, and a leftover of a dead process goes at the next save.
+TEST(Files, ReplaceWorksForTheLongestNames) {
+  ScratchDir dir;
+  const std::string name(250, 'n');
+  WriteFile(name, "old");
+  const std::string leftover = name.substr(0, 228) + ".moxi-tmp-999999999-a1B2c3";
+  WriteFile(leftover, "partial");
+  ReplaceFileAtomically(name, "new");
+  EXPECT_EQ(ReadFile(name), "new");
+  EXPECT_EQ(system("test $(ls | wc -l) -eq 1"), 0) << "temporary file left behind";
+}
+
 TEST(Files, FailedReplaceLeavesTheOldFile) {
   ScratchDir dir;
   WriteFile("doc.txt", "old content");
