@@ -92,11 +92,19 @@ struct RulingCell {
   RulingShape shape;
 };
 
-void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell>* rulings) {
+// The dash (A1AA): its glyph is stretched over both cells, so that a
+// "——" is one unbroken line as Chinese sets it.
+constexpr unsigned char kDash[] = {0xA1, 0xAA};
+
+void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell>* rulings,
+               std::vector<int>* dashes) {
   int col = 0, nextFree = -1;  // nextFree: first column after the last glyph
-  auto addGlyph = [&](std::string_view utf8, int span) {
+  auto pad = [&] {
     if (nextFree >= 0)
       for (int c = nextFree; c < col; ++c) glyphs->Add(" ", c, 1);
+  };
+  auto addGlyph = [&](std::string_view utf8, int span) {
+    pad();
     glyphs->Add(utf8, col, span);
     nextFree = col + span;
   };
@@ -106,6 +114,10 @@ void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell
       unsigned char b = static_cast<unsigned char>(line[i + 1]);
       if (std::optional<RulingShape> shape = RulingShapeOf(a, b)) {
         rulings->push_back({col, *shape});
+      } else if (a == kDash[0] && b == kDash[1]) {
+        pad();  // the line's text runs on up to the dash, which is drawn by itself
+        dashes->push_back(col);
+        nextFree = col + 2;
       } else if (const std::string& u = PairText(a, b); !u.empty()) {
         addGlyph(u, 2);
       }
@@ -189,8 +201,10 @@ class Renderer {
       const double y = g_.top + r * g_.cellH;
       LineGlyphs glyphs;
       std::vector<RulingCell> rulings;
-      SplitLine(page[r], &glyphs, &rulings);
+      std::vector<int> dashes;
+      SplitLine(page[r], &glyphs, &rulings, &dashes);
       if (!glyphs.text.empty()) Text(glyphs, y);
+      for (int col : dashes) Dash(col, y);
       for (const RulingCell& c : rulings) {
         std::vector<Rect> rects =
             RulingRects(c.shape, X(c.col), y, X(c.col + 2) - X(c.col), g_.cellH, widths_);
@@ -241,6 +255,37 @@ class Renderer {
         run.item = item;
         run.glyphs = glyphs.get();
         pango_cairo_show_glyph_item(cr_, text, &run);
+      }
+      pango_item_free(item);
+    }
+    g_list_free(items);
+  }
+
+  // One dash glyph, stretched across its two cells; the text stays with it.
+  void Dash(int col, double y) {
+    const std::string& dash = PairText(kDash[0], kDash[1]);
+    const char* text = dash.c_str();
+    const int length = static_cast<int>(dash.size());
+    GList* items = pango_itemize(context_.get(), text, 0, length, attrs_.get(), nullptr);
+    for (GList* l = items; l; l = l->next) {
+      PangoItem* item = static_cast<PangoItem*>(l->data);
+      PangoPtr<PangoGlyphString> glyphs(pango_glyph_string_new());
+      pango_shape_full(text + item->offset, item->length, text, length, &item->analysis, glyphs.get());
+      PangoRectangle ink;
+      pango_glyph_string_extents(glyphs.get(), item->analysis.font, &ink, nullptr);
+      if (glyphs->num_glyphs > 0 && ink.width > 0) {
+        // The ink, not the advance, fills the cells: dashes in a row touch.
+        double inkX = ink.x / double(PANGO_SCALE), inkW = ink.width / double(PANGO_SCALE);
+        double stretch = 2 * g_.cellW / inkW;
+        cairo_save(cr_);
+        cairo_translate(cr_, X(col) - inkX * stretch, y + baseline_);
+        cairo_scale(cr_, stretch, 1);
+        cairo_move_to(cr_, 0, 0);
+        PangoGlyphItem run{};
+        run.item = item;
+        run.glyphs = glyphs.get();
+        pango_cairo_show_glyph_item(cr_, text, &run);
+        cairo_restore(cr_);
       }
       pango_item_free(item);
     }

@@ -237,6 +237,17 @@ TEST(PdfRender, QuotesStandNextToTheTextTheyEnclose) {
   EXPECT_FALSE(inkIn(7, 8)) << "the closing quote stands in the left half of its cells";
 }
 
+TEST(PdfRender, ADoubleDashIsOneUnbrokenLine) {
+  ScratchDir dir;
+  std::string pdf = Write("dash.pdf", {{"  " + Gb("——") + "  ", Gb("破折号——省略号")}});
+  EXPECT_NE(testing_support::PdfPageTexts(pdf).at(0).find("破折号——省略号"), std::string::npos);
+  const int dpi = 288;  // 4 pixels a point: cells of 24 x 48 pixels
+  testing_support::GreyImage image = testing_support::RenderPdfPage(pdf, 1, dpi);
+  int longest = 0;
+  for (int y = 36 * 4; y < 36 * 4 + 48; ++y) longest = std::max(longest, testing_support::LongestDarkRowRun(image, y));
+  EXPECT_GE(longest, 4 * 24 - 8) << "the two dashes fill their four cells";
+}
+
 TEST(PdfRender, PagesThatDoNotFitAreScaledDownNotCut) {
   ScratchDir dir;
   PrintedPage page;
