@@ -152,3 +152,35 @@ TEST(DocumentEncoding, PairsAndCodePointsMatchOneToOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// GB2312 bytes about to be saved: those that would open as UTF-8 again, or
+// be refused, name the first byte that breaks the GB2312 form.
+TEST(DocumentEncoding, GbBytesThatWouldNotOpenAsGb2312) {
+  struct Case {
+    const char* what;
+    std::string file;
+    bool reads;  // as something other than GB2312
+    int line, column;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"GB2312", Gb("中文\r\n表格\r\n"), false, 0, 0, ""},
+      {"stray byte, closer to GB2312", Gb("中文表格") + "\x80\r\n", false, 0, 0, ""},
+      {"valid UTF-8 left", "x\r\n\xE4\xB8\x80\r\n", true, 2, 3, "80"},
+      // 一 as UTF-8 twice, one GB2312 pair cut: it would be refused.
+      {"refused as UTF-8", "\xE4\xB8\x80\xE4\xB8\x80\r\n\xB0\r\n", true, 1, 3, "80"},
+  };
+  for (const Case& c : cases) {
+    std::optional<EncodingFault> f = ReadsBackAsUtf8(c.file);
+    ASSERT_EQ(f.has_value(), c.reads) << c.what;
+    EXPECT_EQ(OpensAsUtf8(c.file), c.reads) << c.what;
+    if (!f) continue;
+    EXPECT_EQ(f->line, c.line) << c.what;
+    EXPECT_EQ(f->column, c.column) << c.what;
+    EXPECT_EQ(FaultCode(*f), c.code) << c.what;
+  }
+}
+
+}  // namespace
