@@ -130,8 +130,8 @@ std::string DocumentBytes(const std::string& name) {
                             std::to_string(f.column));
   }
   if (E().format.utf8) {
-    // What is left after an edit can be GB2312 in form as well (·, Greek or
-    // Cyrillic letters alone); a byte order mark keeps it a UTF-8 document.
+    // What is left after an edit can be GB2312 in form as well (·, some Greek
+    // letters); a byte order mark keeps it a UTF-8 document.
     // ASCII alone reads the same either way.
     const bool ascii = std::all_of(file.bytes.begin(), file.bytes.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
