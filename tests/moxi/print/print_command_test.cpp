@@ -240,6 +240,13 @@ TEST_F(PrintCommand, PrintFileThatCannotBeOpenedIsNamed) {
             "cannot open none/OUT.TXT: No such file or directory");
   EXPECT_EQ(moxi::E().lineCount, 30);
   EXPECT_FALSE(common::FileExists("none"));
+  // A name too long for the row gives way in its middle, not the reason.
+  moxi::test::PressScan(79);  // End
+  EXPECT_EQ(Run(std::string(kCtrlP) +
+                "2\rFno-such-folder/of-reports/for-the-year-2026/summary.txt\r"),
+            Outcome::Idle);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()),
+            "cannot open no-such-fold...the-year-2026/SUMMARY.TXT: No such file or directory");
 }
 
 TEST_F(PrintCommand, LowerCaseLptNameIsAPrinterDevice) {
