@@ -6,7 +6,9 @@
 #include "common/failures.h"
 #include "common/files.h"
 #include "common/linetypes.h"
+#include "common/rulings.h"
 #include "common/standard_streams.h"
+#include "common/text.h"
 #include "moxitab/data_text.h"
 #include "moxitab/data_writers.h"
 #include "moxitab/document_tables.h"
@@ -78,6 +80,20 @@ void ExportTables(State& s) {
   s.output = ToDataSide(gb, s.encoding);
 }
 
+// A value that holds a ruling of the table's own line type would read back
+// as a ruling (by moxitab and by the editor's table tools): another column.
+void RefuseRulingsInValues(const CsvRows& rows, const std::string& lineType, int type) {
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const std::vector<common::Ruling> found = common::RulingsOf(rows[r][c], lineType);
+      if (found.empty()) continue;
+      throw RunFailure{"row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
+                       ": \"" + common::Utf8(rows[r][c].substr(found[0].pos - 1, 2)) +
+                       "\" is a ruling of line type " + std::to_string(type) +
+                       "; choose another --line-type"};
+    }
+}
+
 void ImportTable(State& s) {
   CsvRows rows;
   try {
@@ -90,7 +106,14 @@ void ImportTable(State& s) {
   }
   if (rows.empty()) throw RunFailure{InputName(s) + " holds no CSV record"};
   const int type = s.lineType ? s.lineType : EditorLineType(kDefaultLineType);
-  const std::vector<Bytes> lines = RuledTable(rows, common::LoadLineType(type));
+  const std::string lineType = common::LoadLineType(type);
+  try {
+    RefuseRulingsInValues(rows, lineType, type);
+  } catch (RunFailure& f) {
+    f.message = InputName(s) + ": " + f.message;
+    throw;
+  }
+  const std::vector<Bytes> lines = RuledTable(rows, lineType);
   for (const Bytes& line : lines) s.output += line + "\r\n";
   if (static_cast<int>(lines.size()) > kEditorLines)
     s.warnings.push_back("the table has " + std::to_string(lines.size()) +

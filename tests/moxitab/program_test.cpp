@@ -222,6 +222,9 @@ TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
       {{"table", "bad.csv"}, "",
        "moxitab: bad.csv: malformed CSV: line 2, field 1: the quoted field that begins here is never closed\n"},
       {{"table"}, "\r\n\r\n", "moxitab: standard input holds no CSV record\n"},
+      {{"table", "--line-type", "3"}, "a,b\r\nc,x│y\r\n",
+       "moxitab: standard input: row 2, column 2: \"│\" is a ruling of line type 3; choose another "
+       "--line-type\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
