@@ -29,7 +29,7 @@ ProcessResult RunIn(const std::filesystem::path& folder, const std::string& inpu
 }
 
 TEST(VeldDataFiles, FilesWrittenByGdalInUtf8AndCp936PrintAsTheirGb2312Twin) {
-  if (!std::filesystem::exists(kOgr2ogr)) GTEST_SKIP() << "gdal-bin (ogr2ogr) is not installed";
+  ASSERT_TRUE(std::filesystem::exists(kOgr2ogr)) << "gdal-bin (ogr2ogr) is not installed (./suite.sh installs it)";
   ScratchDir dir;
   WriteFile("s.csv", "姓名,城市,金额\n张三,北京,12.50\n李四,上海,100.00\n王小明,乌鲁木齐,3\n");
   struct Variant {

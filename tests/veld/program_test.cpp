@@ -135,8 +135,8 @@ TEST(VeldProgram, PatchedProgramFileRunsWithThePatchedSettings) {
 }
 
 TEST(VeldProgram, ReportFromAFileWrittenByShapelib) {
-  if (!std::filesystem::exists("/usr/bin/dbfcreate") || !std::filesystem::exists("/usr/bin/dbfadd"))
-    GTEST_SKIP() << "shapelib (dbfcreate, dbfadd) is not installed: apt-get install shapelib";
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/dbfcreate") && std::filesystem::exists("/usr/bin/dbfadd"))
+      << "shapelib (dbfcreate, dbfadd) is not installed (./suite.sh installs it)";
   ScratchDir dir;
   ASSERT_EQ(RunProcess("/usr/bin/dbfcreate", "", {}, {"sales", "-s", "NAME", "8", "-n", "AMOUNT", "8", "2", "-s", "CITY", "8"}).status, 0);
   ASSERT_EQ(RunProcess("/usr/bin/dbfadd", "", {}, {"sales.dbf", G("张三"), "12.5", G("北京")}).status, 0);

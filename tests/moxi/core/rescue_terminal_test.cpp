@@ -108,7 +108,8 @@ TEST(RescueTerminal, RescueNeverWritesThroughAPlantedLink) {
 TEST(RescueTerminal, SignalDuringASaveLeavesNoTemporary) {
   if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   if (system("strace -o /dev/null true >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "strace cannot trace here: the signals cannot be timed into a save";
+    FAIL() << "strace cannot trace here (./suite.sh installs it): the signals cannot be timed "
+              "into a save";
   testing_support::ScratchDir dir;
   testing_support::CopyProgram("moxi.exe", dir.path());
   WriteFile("doc.txt", "abc\r\n");
@@ -130,8 +131,8 @@ TEST(RescueTerminal, DiskFullDuringF2ShowsTheNoticeAndKeepsTheOldFile) {
   const std::string disk = dir / "disk";
   std::filesystem::create_directory(disk);
   if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=96k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs for the full disk (" << std::strerror(errno)
-                 << "; the test needs root)";
+    FAIL() << "cannot mount a small tmpfs for the full disk (" << std::strerror(errno)
+           << "): run the tests as root, as ./suite.sh test does in CI";
   struct Unmount {
     std::string path;
     ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
