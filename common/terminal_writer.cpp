@@ -11,6 +11,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include "common/gb2312_conversion.h"
+
 namespace common::term {
 
 namespace {
@@ -36,25 +38,6 @@ std::string Param(const std::string& cap, int a, int b) {
   if (cap.empty()) return {};
   const char* s = tiparm(cap.c_str(), a, b);
   return s ? s : "";
-}
-
-void AppendUtf8(std::string& out, wchar_t wc) {
-  auto c = static_cast<char32_t>(wc);
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 // The parameters of an attribute sequence ESC [ ... m, or false when s is
@@ -215,7 +198,7 @@ void Writer::PutCell(int r, int c, const WireCell& cell) {
     SetLookForBlank(cell.look);
   else
     SetLook(cell.look);
-  AppendUtf8(out_, cell.ch);
+  AppendUtf8(static_cast<char32_t>(cell.ch), &out_);
   shown_[r][c] = WireCell{cell.ch, cell.wide, look_};
   curCol_ += cell.wide ? 2 : 1;
   if (cell.wide && c + 1 < kScreenCols) shown_[r][c + 1] = WireCell{0, false, look_};
@@ -362,7 +345,7 @@ void Writer::AppendWithin(std::wstring_view text, int width) {
     int w = wcwidth(wc);
     if (w < 0) w = 1;
     if (used + w > width) break;
-    AppendUtf8(out_, wc);
+    AppendUtf8(static_cast<char32_t>(wc), &out_);
     used += w;
   }
   curRow_ = curCol_ = -1;
