@@ -227,13 +227,7 @@ class Renderer {
   // Shapes the line's text and moves every glyph onto its cells, centred
   // in them; the text stays attached for search and copy.
   void Text(const LineGlyphs& line, double y) {
-    const char* text = line.text.c_str();
-    const int length = static_cast<int>(line.text.size());
-    GList* items = pango_itemize(context_.get(), text, 0, length, attrs_.get(), nullptr);
-    for (GList* l = items; l; l = l->next) {
-      PangoItem* item = static_cast<PangoItem*>(l->data);
-      PangoPtr<PangoGlyphString> glyphs(pango_glyph_string_new());
-      pango_shape_full(text + item->offset, item->length, text, length, &item->analysis, glyphs.get());
+    ForEachShapedItem(line.text, [&](PangoItem* item, PangoGlyphString* glyphs) {
       const int n = glyphs->num_glyphs;
       std::vector<double> at(n);
       for (int j = 0; j < n; ++j) {
@@ -251,28 +245,17 @@ class Renderer {
         glyphs->glyphs[j].geometry.width = static_cast<int>(std::lround((at[j + 1] - at[j]) * PANGO_SCALE));
       if (n > 0) {
         cairo_move_to(cr_, at[0], y + baseline_);
-        PangoGlyphItem run{};
-        run.item = item;
-        run.glyphs = glyphs.get();
-        pango_cairo_show_glyph_item(cr_, text, &run);
+        Show(line.text, item, glyphs);
       }
-      pango_item_free(item);
-    }
-    g_list_free(items);
+    });
   }
 
   // One dash glyph, stretched across its two cells; the text stays with it.
   void Dash(int col, double y) {
     const std::string& dash = PairText(kDash[0], kDash[1]);
-    const char* text = dash.c_str();
-    const int length = static_cast<int>(dash.size());
-    GList* items = pango_itemize(context_.get(), text, 0, length, attrs_.get(), nullptr);
-    for (GList* l = items; l; l = l->next) {
-      PangoItem* item = static_cast<PangoItem*>(l->data);
-      PangoPtr<PangoGlyphString> glyphs(pango_glyph_string_new());
-      pango_shape_full(text + item->offset, item->length, text, length, &item->analysis, glyphs.get());
+    ForEachShapedItem(dash, [&](PangoItem* item, PangoGlyphString* glyphs) {
       PangoRectangle ink;
-      pango_glyph_string_extents(glyphs.get(), item->analysis.font, &ink, nullptr);
+      pango_glyph_string_extents(glyphs, item->analysis.font, &ink, nullptr);
       if (glyphs->num_glyphs > 0 && ink.width > 0) {
         // The ink, not the advance, fills the cells: dashes in a row touch.
         double inkX = ink.x / double(PANGO_SCALE), inkW = ink.width / double(PANGO_SCALE);
@@ -281,15 +264,34 @@ class Renderer {
         cairo_translate(cr_, X(col) - inkX * stretch, y + baseline_);
         cairo_scale(cr_, stretch, 1);
         cairo_move_to(cr_, 0, 0);
-        PangoGlyphItem run{};
-        run.item = item;
-        run.glyphs = glyphs.get();
-        pango_cairo_show_glyph_item(cr_, text, &run);
+        Show(dash, item, glyphs);
         cairo_restore(cr_);
       }
+    });
+  }
+
+  // Itemizes and shapes text, handing each item with its glyphs to use.
+  template <typename Use>
+  void ForEachShapedItem(const std::string& text, Use use) {
+    const char* s = text.c_str();
+    const int length = static_cast<int>(text.size());
+    GList* items = pango_itemize(context_.get(), s, 0, length, attrs_.get(), nullptr);
+    for (GList* l = items; l; l = l->next) {
+      PangoItem* item = static_cast<PangoItem*>(l->data);
+      PangoPtr<PangoGlyphString> glyphs(pango_glyph_string_new());
+      pango_shape_full(s + item->offset, item->length, s, length, &item->analysis, glyphs.get());
+      use(item, glyphs.get());
       pango_item_free(item);
     }
     g_list_free(items);
+  }
+
+  // Draws the glyphs at the current point, the text attached.
+  void Show(const std::string& text, PangoItem* item, PangoGlyphString* glyphs) {
+    PangoGlyphItem run{};
+    run.item = item;
+    run.glyphs = glyphs;
+    pango_cairo_show_glyph_item(cr_, text.c_str(), &run);
   }
 
   cairo_t* cr_;
