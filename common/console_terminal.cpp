@@ -29,6 +29,7 @@
 #include "common/terminal_background.h"
 #include "common/terminal_wait.h"
 #include "common/terminal_writer.h"
+#include "common/terminfo.h"
 
 namespace common {
 
@@ -131,13 +132,8 @@ void AppendBytes(std::string_view s) {
   g_restore.leaveLen += s.size();
 }
 
-const char* CapOrNull(const char* name) {
-  const char* s = tigetstr(name);
-  return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
-
 void AppendCap(const char* name) {
-  if (const char* s = CapOrNull(name)) AppendBytes(s);
+  if (const char* s = TerminfoStringOrNull(name)) AppendBytes(s);
 }
 
 void WriteAll(int fd, std::string_view s) {
@@ -390,7 +386,7 @@ class TerminalPresenter : public Presenter {
 
   void Bell() override {
     if (!active_) return;
-    if (const char* bel = CapOrNull("bel")) writer_->PutRaw(bel);
+    if (const char* bel = TerminfoStringOrNull("bel")) writer_->PutRaw(bel);
     writer_->Flush();
   }
 
@@ -440,7 +436,7 @@ class TerminalPresenter : public Presenter {
   void SetUpColours(std::string* typedAhead) {
     noColour_ = NoColourWanted();
     int colours = tigetnum("colors");
-    colours_ = !noColour_ && colours >= 8 && CapOrNull("setaf") && CapOrNull("setab");
+    colours_ = !noColour_ && colours >= 8 && TerminfoStringOrNull("setaf") && TerminfoStringOrNull("setab");
     if (!colours_) return;
     bright16_ = colours >= 16;
     if (tigetflag("bce") > 0) return;
@@ -448,7 +444,7 @@ class TerminalPresenter : public Presenter {
     std::string c = choice ? choice : "";
     if (c == "terminal") {
       blackIsDefault_ = true;
-    } else if (c != "black" && CapOrNull("op")) {
+    } else if (c != "black" && TerminfoStringOrNull("op")) {
       std::string more;
       blackIsDefault_ = term::AskBackground(0, 1, &more) == term::Background::Black;
       *typedAhead += more;
@@ -492,14 +488,14 @@ class TerminalPresenter : public Presenter {
   void SetUpKeys(const std::string& typedAhead) {
     decoder_ = keys::KeyDecoder(erase_, keys::TerminalKeysFromTerminfo());
     decoder_.Feed(typedAhead, Clock::now());
-    const char* metaOn = CapOrNull("smm");
+    const char* metaOn = TerminfoStringOrNull("smm");
     if (metaOn != nullptr && std::strcmp(metaOn, "\x1b[?1034h") == 0) {
       writer_->PutRaw("\x1b[?1036s\x1b[?1036h");
       writer_->Flush();
       leaveKeys_ += "\x1b[?1036r";
     }
-    cursorShapes_ = CapOrNull("Ss") != nullptr;
-    if (const char* reset = CapOrNull("Se")) leaveKeys_ += reset;
+    cursorShapes_ = TerminfoStringOrNull("Ss") != nullptr;
+    if (const char* reset = TerminfoStringOrNull("Se")) leaveKeys_ += reset;
   }
 
   // One character or key code that curses read: its bytes go to the
@@ -579,8 +575,8 @@ class TerminalPresenter : public Presenter {
     int style = screen.cursorStart <= 4 ? 2 : screen.cursorStart == screen.cursorEnd ? 4 : 0;
     if (style == cursorStyle_ || (style == 0 && cursorStyle_ < 0)) return;
     if (style == 0) {
-      if (const char* se = CapOrNull("Se")) writer_->PutRaw(se);
-    } else if (const char* ss = CapOrNull("Ss")) {
+      if (const char* se = TerminfoStringOrNull("Se")) writer_->PutRaw(se);
+    } else if (const char* ss = TerminfoStringOrNull("Ss")) {
       writer_->PutRaw(tiparm(ss, style));
     }
     cursorStyle_ = style;

@@ -1,8 +1,7 @@
 #include "common/keys.h"
 
-#include <curses.h>
-
 #include "common/gb2312_conversion.h"
+#include "common/terminfo.h"
 #include "common/text.h"
 
 namespace common::keys {
@@ -254,12 +253,6 @@ const std::pair<std::string, std::string>* TerminfoMatch(std::string_view b, boo
   return best;
 }
 
-std::string Cap(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
-}
-
 // The key that terminfo's kfN stands for in the terminal's numbering.
 std::string TerminfoFunctionKey(int n, bool shiftAsF11) {
   if (shiftAsF11) {
@@ -333,7 +326,7 @@ const std::vector<NamedKey>& ExtendedKeyNames() {
 
 TerminalKeys TerminalKeysFromTerminfo() {
   TerminalKeys t;
-  std::string f13 = Cap("kf13");
+  std::string f13 = TerminfoString("kf13");
   t.shiftAsF11 = !f13.empty() && f13.find(';') == std::string::npos;
   auto add = [&](const std::string& seq, std::string key) {
     if (seq.size() < 2 || seq[0] != '\x1b' || key.empty()) return;
@@ -342,18 +335,18 @@ TerminalKeys TerminalKeysFromTerminfo() {
     t.sequences.emplace_back(seq, std::move(key));
   };
   for (int n = 1; n <= 63; ++n)
-    add(Cap(("kf" + std::to_string(n)).c_str()), TerminfoFunctionKey(n, t.shiftAsF11));
+    add(TerminfoString(("kf" + std::to_string(n)).c_str()), TerminfoFunctionKey(n, t.shiftAsF11));
   static constexpr struct { const char* name; Nav key; } kNav[] = {
       {"khome", kHome}, {"kcuu1", kUp},    {"kpp", kPgUp},  {"kcub1", kLeft}, {"kcuf1", kRight},
       {"kend", kEnd},   {"kcud1", kDown},  {"knp", kPgDn},  {"kich1", kIns},  {"kdch1", kDel},
       {"ka1", kHome},   {"ka3", kPgUp},    {"kc1", kEnd},   {"kc3", kPgDn},   {"kfnd", kHome},
       {"kslt", kEnd},
   };
-  for (const auto& k : kNav) add(Cap(k.name), NavKey(k.key, 0));
-  for (const NamedKey& k : ExtendedKeyNames()) add(Cap(k.name.c_str()), Ext(k.scan));
-  add(Cap("kb2"), Ext(76));  // keypad 5
-  add(Cap("kcbt"), Ext(15));
-  add(Cap("kent"), "\r");
+  for (const auto& k : kNav) add(TerminfoString(k.name), NavKey(k.key, 0));
+  for (const NamedKey& k : ExtendedKeyNames()) add(TerminfoString(k.name.c_str()), Ext(k.scan));
+  add(TerminfoString("kb2"), Ext(76));  // keypad 5
+  add(TerminfoString("kcbt"), Ext(15));
+  add(TerminfoString("kent"), "\r");
   return t;
 }
 

@@ -12,6 +12,7 @@
 #include <term.h>
 
 #include "common/gb2312_conversion.h"
+#include "common/terminfo.h"
 
 namespace common::term {
 
@@ -19,12 +20,6 @@ namespace {
 
 // A cell whose content on the terminal is not known: it equals nothing.
 constexpr wchar_t kUnknownCell = static_cast<wchar_t>(-2);
-
-std::string Cap(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
-}
 
 bool Flag(const char* name) { return tigetflag(name) > 0; }
 
@@ -74,28 +69,28 @@ Writer::Writer(int fd) : fd_(fd) {
   bce_ = Flag("bce");
   am_ = Flag("am");
   xenl_ = Flag("xenl");
-  cup_ = Cap("cup");
-  csr_ = Cap("csr");
-  ind_ = Cap("ind");
-  ri_ = Cap("ri");
-  indn_ = Cap("indn");
-  rin_ = Cap("rin");
-  el_ = Cap("el");
-  clear_ = Cap("clear");
-  sc_ = Cap("sc");
-  rc_ = Cap("rc");
-  sgr0_ = Cap("sgr0");
-  bold_ = Cap("bold");
-  rev_ = Cap("rev");
-  setaf_ = Cap("setaf");
-  setab_ = Cap("setab");
-  op_ = Cap("op");
-  civis_ = Cap("civis");
-  cnorm_ = Cap("cnorm");
-  cvvis_ = Cap("cvvis");
-  cuf_ = Cap("cuf");
-  cuf1_ = Cap("cuf1");
-  hpa_ = Cap("hpa");
+  cup_ = TerminfoString("cup");
+  csr_ = TerminfoString("csr");
+  ind_ = TerminfoString("ind");
+  ri_ = TerminfoString("ri");
+  indn_ = TerminfoString("indn");
+  rin_ = TerminfoString("rin");
+  el_ = TerminfoString("el");
+  clear_ = TerminfoString("clear");
+  sc_ = TerminfoString("sc");
+  rc_ = TerminfoString("rc");
+  sgr0_ = TerminfoString("sgr0");
+  bold_ = TerminfoString("bold");
+  rev_ = TerminfoString("rev");
+  setaf_ = TerminfoString("setaf");
+  setab_ = TerminfoString("setab");
+  op_ = TerminfoString("op");
+  civis_ = TerminfoString("civis");
+  cnorm_ = TerminfoString("cnorm");
+  cvvis_ = TerminfoString("cvvis");
+  cuf_ = TerminfoString("cuf");
+  cuf1_ = TerminfoString("cuf1");
+  hpa_ = TerminfoString("hpa");
   if (Flag("AX") && Param(setaf_, 1) == "\x1b[31m" && Param(setab_, 1) == "\x1b[41m") {
     defaultFg_ = "\x1b[39m";
     defaultBg_ = "\x1b[49m";
