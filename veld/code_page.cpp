@@ -76,9 +76,10 @@ std::string_view CodePageName(CodePage cp) {
 }
 
 bool ToGb2312(CodePage cp, std::string_view text, Bytes* out) {
-  out->clear();
+  // assign keeps out's buffer, which serves every record.
   size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (cp != CodePage::kGb2312)
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
   if (cp == CodePage::kGb2312 || ascii == text.size()) {
     out->assign(text);
     return true;

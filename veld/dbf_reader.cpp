@@ -1,6 +1,5 @@
 #include "veld/dbf_reader.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "common/files.h"
@@ -155,11 +154,7 @@ bool ReadRecord(State& s, long r) {
   for (FieldInfo& f : d.fields) {
     std::string_view raw = all.substr(at, f.length);
     at += f.length;
-    if (d.codePage == CodePage::kGb2312) {
-      f.value.resize(raw.size());  // the value's buffer serves every record
-      std::copy(raw.begin(), raw.end(), f.value.begin());
-    }
-    else if (!ToGb2312(d.codePage, raw, &f.value)) ++f.marked;
+    if (!ToGb2312(d.codePage, raw, &f.value)) ++f.marked;
   }
   return true;
 }
