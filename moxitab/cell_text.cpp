@@ -20,12 +20,6 @@ int FirstWord(const Bytes& body) {
   return n;
 }
 
-int LeadingBlanks(const Bytes& line) {
-  int n = 0;
-  while (n < static_cast<int>(line.size()) && line[n] == ' ') ++n;
-  return n;
-}
-
 // A blank goes between two Latin characters only.
 int Separator(const Bytes& upperTrimmed, const Bytes& lowerBody) {
   return Latin(static_cast<unsigned char>(upperTrimmed.back())) &&
@@ -53,7 +47,7 @@ Bytes JoinCellLines(const std::vector<Bytes>& lines, int width) {
     } else if (RoomForBreak(upper, body) <= width) {
       text += '\n' + body;
     } else {
-      const bool cutInWord = static_cast<int>(upper.size()) >= width && LeadingBlanks(trimmed) == 0;
+      const bool cutInWord = static_cast<int>(upper.size()) >= width && body.size() == trimmed.size();
       text += (Separator(upper, body) && !cutInWord ? " " : "") + body;
     }
     upper = trimmed;
