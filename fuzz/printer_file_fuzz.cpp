@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   common::scripted::Start();
   common::scripted::PushKeys(std::to_string(choice) + "\r");
-  if (choice == 0 || choice > count || file.compare((choice - 1) * 210, 10, std::string(10, ' ')) == 0)
+  if (choice == 0 || choice > count || file.compare((choice - 1) * moxiset::kRecordSize, 10, std::string(10, ' ')) == 0)
     common::scripted::PushKeys("FUZZ\r");  // the name of a new definition
   common::scripted::PushKeys(std::string(1, letter));
   for (int i = 0; i < data[2] % 24; ++i) common::scripted::PushKeys(std::to_string(i * 11 % 256) + "\r");
