@@ -13,9 +13,11 @@ using common::Gb;
 
 namespace {
 
-Bytes Margin(const Options& opt) {
-  return opt.leftMargin > 1 ? Bytes(opt.leftMargin - 1, ' ') : Bytes();
+size_t MarginWidth(const Options& opt) {
+  return opt.leftMargin > 1 ? static_cast<size_t>(opt.leftMargin - 1) : 0;
 }
+
+Bytes Margin(const Options& opt) { return Bytes(MarginWidth(opt), ' '); }
 
 // Overwrites the text at the mark's first occurrence, keeping the length
 // of the line and every double-byte character whole.
@@ -53,7 +55,7 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
   int nf = static_cast<int>(s.data.fields.size());
   *allFitted = true;
   // The line is written in place: millions of them make a report.
-  size_t margin = s.opt.leftMargin > 1 ? static_cast<size_t>(s.opt.leftMargin - 1) : 0;
+  size_t margin = MarginWidth(s.opt);
   size_t bound = margin + fr.size();
   for (const Column& c : layout.columns) bound += static_cast<size_t>(c.width);
   size_t base = out->size();
