@@ -3,7 +3,6 @@
 // translated into DOS key texts. While nothing is to be done it sleeps
 // until a key, a signal or the hang-up wakes it.
 #include <langinfo.h>
-#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include "common/keys.h"
 #include "common/presenter.h"
 #include "common/terminal_background.h"
+#include "common/terminal_query.h"
 #include "common/terminal_wait.h"
 #include "common/terminal_writer.h"
 #include "common/terminfo.h"
@@ -136,15 +136,6 @@ void AppendCap(const char* name) {
   if (const char* s = TerminfoStringOrNull(name)) AppendBytes(s);
 }
 
-void WriteAll(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = write(fd, s.data(), s.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    s.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // The cursor position report ESC [ row ; col R in bytes: where it starts,
 // its length, and the column; npos when bytes hold none.
 size_t FindPositionReport(const std::string& bytes, size_t* length, int* col) {
@@ -179,43 +170,18 @@ size_t FindPositionReport(const std::string& bytes, size_t* length, int* col) {
 // else was read meanwhile (keys typed ahead while the program started) is
 // left in typedAhead, in order.
 int ProbeAmbiguousWidth(std::string* typedAhead) {
-  termios old{};
-  if (tcgetattr(0, &old) != 0) return 0;
-  termios raw = old;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(0, TCSANOW, &raw) != 0) return 0;
-  WriteAll(1, "\r\xE2\x94\x80\x1b[6n");
-  std::string bytes;
   size_t at = std::string::npos, length = 0;
   int col = 0;
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(250);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    // Once the answer is in, only what is already there is taken.
-    bool answered = at != std::string::npos;
-    if (left <= 0 && !answered) break;
-    pollfd p{0, POLLIN, 0};
-    int r = poll(&p, 1, answered ? 0 : static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    char buf[256];
-    ssize_t n = read(0, buf, sizeof buf);
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-    if (!answered) at = FindPositionReport(bytes, &length, &col);
-  }
-  WriteAll(1, "\r\x1b[K");
-  tcsetattr(0, TCSANOW, &old);
-  if (at != std::string::npos) bytes.erase(at, length);
-  // These bytes came in the shell's modes: an Enter typed ahead was made
-  // a line feed there.
-  if (old.c_iflag & ICRNL) {
-    for (char& c : bytes)
-      if (c == '\n') c = '\r';
-  }
-  *typedAhead = bytes;
+  std::optional<std::string> bytes = term::AskTerminal(
+      0, 1, "\r\xE2\x94\x80\x1b[6n", std::chrono::milliseconds(250),
+      [&](const std::string& b) {
+        at = FindPositionReport(b, &length, &col);
+        return at != std::string::npos;
+      },
+      "\r\x1b[K");
+  if (!bytes) return 0;
+  if (at != std::string::npos) bytes->erase(at, length);
+  *typedAhead = *bytes;
   return at == std::string::npos ? 0 : col - 1;
 }
 
@@ -404,7 +370,7 @@ class TerminalPresenter : public Presenter {
     std::string out;
     for (int r = 0; r < last; ++r) out += text[r] + "\n";
     std::fflush(stdout);
-    WriteAll(1, out);
+    term::WriteAll(1, out);
   }
 
   void Shutdown() {

@@ -1,12 +1,9 @@
 #include "common/terminal_background.h"
 
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+
+#include "common/terminal_query.h"
 
 namespace common::term {
 
@@ -24,16 +21,6 @@ bool FindAttributes(const std::string& bytes, size_t* start, size_t* length) {
     }
   }
   return false;
-}
-
-void WriteAll(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = write(fd, s.data() + done, s.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
 }
 
 }  // namespace
@@ -67,42 +54,18 @@ Background ParseBackgroundReply(const std::string& bytes, size_t* replyStart, si
 }
 
 Background AskBackground(int in, int out, std::string* typedAhead) {
-  termios old{};
-  if (tcgetattr(in, &old) != 0) return Background::Unknown;
-  termios raw = old;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(in, TCSANOW, &raw) != 0) return Background::Unknown;
+  size_t at = 0, length = 0;
   // The colour question, then one that every terminal answers: once that
   // answer is in, a terminal that has not told its colour will not.
-  WriteAll(out, "\x1b]11;?\x1b\\\x1b[c");
-  std::string bytes;
-  size_t at = 0, length = 0;
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(1000);
-  while (!FindAttributes(bytes, &at, &length)) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    pollfd p{in, POLLIN, 0};
-    int r = poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    char buf[256];
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  tcsetattr(in, TCSANOW, &old);
-  if (FindAttributes(bytes, &at, &length)) bytes.erase(at, length);
+  std::optional<std::string> bytes =
+      AskTerminal(in, out, "\x1b]11;?\x1b\\\x1b[c", std::chrono::milliseconds(1000),
+                  [&](const std::string& b) { return FindAttributes(b, &at, &length); });
+  if (!bytes) return Background::Unknown;
+  if (FindAttributes(*bytes, &at, &length)) bytes->erase(at, length);
   size_t rs = 0, rl = 0;
-  Background b = ParseBackgroundReply(bytes, &rs, &rl);
-  if (rl > 0) bytes.erase(rs, rl);
-  if (old.c_iflag & ICRNL) {
-    for (char& c : bytes)
-      if (c == '\n') c = '\r';
-  }
-  *typedAhead = bytes;
+  Background b = ParseBackgroundReply(*bytes, &rs, &rl);
+  if (rl > 0) bytes->erase(rs, rl);
+  *typedAhead = *bytes;
   return b;
 }
 
