@@ -62,10 +62,6 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The entry of dir as written when it exists, else the one entry that
 // matches it without regard to ASCII case, else as written.
 std::string MatchEntry(const std::string& dir, const std::string& entry) {
@@ -200,7 +196,6 @@ void RemoveLeftoverTemporaries(const std::string& path) {
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string prefix =
       TemporaryStem(slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryTag;
-  if (dir.empty()) dir = "/";
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   while (struct dirent* e = readdir(d)) {
