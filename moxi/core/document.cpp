@@ -121,14 +121,16 @@ common::EncodedDocument DocumentFile(const common::DocumentFormat& format) {
   return common::EncodeDocument(lines, format);
 }
 
+// "U+20AC at line 3, column 7"
+std::string FaultAndPlace(const common::EncodingFault& f) {
+  return common::FaultCode(f) + " at line " + std::to_string(f.line) + ", column " +
+         std::to_string(f.column);
+}
+
 std::string DocumentBytes(const std::string& name) {
   common::EncodedDocument file = DocumentFile(E().format);
-  if (file.fault) {
-    const common::EncodingFault& f = *file.fault;
-    throw common::FileError("cannot write " + name + " as UTF-8: " + common::FaultCode(f) +
-                            " at line " + std::to_string(f.line) + ", column " +
-                            std::to_string(f.column));
-  }
+  if (file.fault)
+    throw common::FileError("cannot write " + name + " as UTF-8: " + FaultAndPlace(*file.fault));
   if (E().format.utf8) {
     // What is left after an edit can be GB2312 in form as well (·, some Greek
     // letters); a byte order mark keeps it a UTF-8 document.
@@ -143,11 +145,9 @@ std::string DocumentBytes(const std::string& name) {
   }
   // Stray bytes in a document read as bytes can leave valid UTF-8 behind,
   // which would open as other text (or not at all) next time.
-  if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes)) {
+  if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes))
     throw common::FileError("cannot write " + name + " as GB2312, it reads as UTF-8: " +
-                            common::FaultCode(*f) + " at line " + std::to_string(f->line) +
-                            ", column " + std::to_string(f->column));
-  }
+                            FaultAndPlace(*f));
   return std::move(file.bytes);
 }
 
