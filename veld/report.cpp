@@ -78,9 +78,10 @@ Layout CheckedLayout(State& s) {
   return L;
 }
 
-void PrintReport(State& s, double last) {
+void PrintReport(State& s, double last) { PrintReport(s, CheckedLayout(s), last); }
+
+void PrintReport(State& s, const Layout& L, double last) {
   const Options& opt = s.opt;
-  Layout L = CheckedLayout(s);
   PageState& p = s.page;
   p = PageState{};
   p.pageNumber = opt.firstPage;

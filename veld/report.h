@@ -45,5 +45,7 @@ Layout CheckedLayout(State& s);
 
 // The whole report onto s.out, records opt.first .. last.
 void PrintReport(State& s, double last);
+// The same with the layout CheckedLayout gave.
+void PrintReport(State& s, const Layout& layout, double last);
 
 }  // namespace veld

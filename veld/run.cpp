@@ -120,12 +120,12 @@ void Run(State& s) {
 
   // Every check is made before the output is opened: a refused run leaves
   // an existing output file as it was.
-  Layout layout = CheckedLayout(s);
+  const Layout layout = CheckedLayout(s);
   ShowBanner(s);
   if (o.output.empty()) o.output = "PRN";
   s.out = OpenReportOutput(o.output);
   try {
-    PrintReport(s, truncated ? static_cast<double>(d.recordsPresent) : o.last);
+    PrintReport(s, layout, truncated ? static_cast<double>(d.recordsPresent) : o.last);
   } catch (const common::ProgramExit& e) {  // a stop at the pause for paper
     if (TellMarkedValues(s, layout)) throw common::ProgramExit{1};
     throw;
