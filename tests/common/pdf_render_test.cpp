@@ -15,6 +15,7 @@
 #include "common/pdf_render.h"
 #include "common/ruling_shapes.h"
 #include "common/text.h"
+#include "tests/harness/env_setting.h"
 #include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
 
@@ -22,6 +23,7 @@ using common::Gb;
 using common::PrintedPage;
 using common::RulingShape;
 using common::Weight;
+using testing_support::EnvSetting;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
@@ -56,29 +58,6 @@ std::string Write(const std::string& name, const std::vector<PrintedPage>& pages
   WriteFile(name, common::RenderPdf(pages, paper));
   return name;
 }
-
-// Sets an environment variable for one scope and restores it after.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old, had_ = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvSetting() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
 
 }  // namespace
 

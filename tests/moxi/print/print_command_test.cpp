@@ -16,10 +16,12 @@
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
+#include "tests/harness/env_setting.h"
 #include "tests/harness/scratch.h"
 
 using common::Gb;
 using moxi::test::Outcome;
+using testing_support::EnvSetting;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
@@ -28,25 +30,6 @@ namespace {
 
 constexpr char kCtrlP[] = "\x10";
 constexpr char kCtrlT[] = "\x14";
-
-// Sets an environment variable for one test and restores it after.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvSetting() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::string Lines(int from, int to) {
   std::string out;

@@ -19,11 +19,13 @@
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
+#include "tests/harness/env_setting.h"
 #include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
 
 using common::Gb;
 using moxi::test::Outcome;
+using testing_support::EnvSetting;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
@@ -32,24 +34,6 @@ namespace {
 
 constexpr char kCtrlP[] = "\x10";
 constexpr char kCtrlT[] = "\x14";
-
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvSetting() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;
