@@ -74,6 +74,27 @@ class TerminalPrint : public ::testing::Test {
     if (enter) tmux_->SendKeys({"Enter"});
   }
 
+  // Prints the 25-line generated table into a file through the dialog, ten
+  // lines to a page with page numbers from column 20; an empty margin or gap
+  // takes the default. Returns once the document is back.
+  void PrintTableIntoFile(const std::string& margin, const std::string& gap, const std::string& file) {
+    WriteFile(dir_ / "doc.txt", Document(GeneratedTable(22)));
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    ASSERT_TRUE(tmux_->WaitForRow(1, "Items")) << tmux_->ScreenText();
+
+    tmux_->SendKeys({"C-p"});
+    ASSERT_NO_FATAL_FAILURE(Answer("2-----普通打印", "1", false));
+    ASSERT_NO_FATAL_FAILURE(Answer("左边空白 =", margin));
+    ASSERT_NO_FATAL_FAILURE(Answer("页长 =", "10"));
+    ASSERT_NO_FATAL_FAILURE(Answer("页间空白 =", gap));
+    ASSERT_NO_FATAL_FAILURE(Answer("起始页号", "1"));
+    ASSERT_NO_FATAL_FAILURE(Answer("页号起始列 =", "20"));
+    ASSERT_NO_FATAL_FAILURE(Answer("F----打印到文件", "F", false));
+    ASSERT_NO_FATAL_FAILURE(Answer("请输入文件名=", file));
+    // The document comes back when the job is done.
+    ASSERT_TRUE(tmux_->WaitForRow(1, "Items ^B")) << tmux_->ScreenText();
+  }
+
   ScratchDir dir_;
   std::unique_ptr<TmuxSession> tmux_;
 };
@@ -81,22 +102,8 @@ class TerminalPrint : public ::testing::Test {
 }  // namespace
 
 TEST_F(TerminalPrint, TableWithPageNumbersIntoAFile) {
-  const std::vector<std::string> table = GeneratedTable(22);  // 25 lines
-  WriteFile(dir_ / "doc.txt", Document(table));
-  StartEditor();
-  ASSERT_TRUE(tmux_->WaitForRow(1, "Items")) << tmux_->ScreenText();
-
-  tmux_->SendKeys({"C-p"});
-  Answer("2-----普通打印", "1", false);
-  Answer("左边空白 =", "3");
-  Answer("页长 =", "10");
-  Answer("页间空白 =", "2");
-  Answer("起始页号", "1");
-  Answer("页号起始列 =", "20");
-  Answer("F----打印到文件", "F", false);
-  Answer("请输入文件名=", "table.out");
-  // The document comes back when the job is done.
-  ASSERT_TRUE(tmux_->WaitForRow(1, "Items ^B")) << tmux_->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(PrintTableIntoFile("3", "2", "table.out"));
+  const std::vector<std::string> table = GeneratedTable(22);
 
   std::string expected;
   const std::string pageNumberBlanks(20 + 3 - 1, ' ');
@@ -117,21 +124,7 @@ TEST_F(TerminalPrint, TableWithPageNumbersIntoAFile) {
 }
 
 TEST_F(TerminalPrint, TableIntoAPdfThroughTheDialog) {
-  const std::vector<std::string> table = GeneratedTable(22);  // 25 lines
-  WriteFile(dir_ / "doc.txt", Document(table));
-  StartEditor();
-  ASSERT_TRUE(tmux_->WaitForRow(1, "Items")) << tmux_->ScreenText();
-
-  tmux_->SendKeys({"C-p"});
-  Answer("2-----普通打印", "1", false);
-  Answer("左边空白 =", "");
-  Answer("页长 =", "10");
-  Answer("页间空白 =", "");
-  Answer("起始页号", "1");
-  Answer("页号起始列 =", "20");
-  Answer("F----打印到文件", "F", false);
-  Answer("请输入文件名=", "table.pdf");
-  ASSERT_TRUE(tmux_->WaitForRow(1, "Items ^B")) << tmux_->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(PrintTableIntoFile("", "", "table.pdf"));
 
   const std::string pdf = dir_ / "TABLE.PDF";
   ASSERT_TRUE(common::FileExists(pdf));
