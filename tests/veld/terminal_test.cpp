@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
 #include "tests/veld/support.h"
@@ -15,16 +19,23 @@ using testing_support::ScratchDir;
 using testing_support::TmuxSession;
 using testing_support::WriteFile;
 
-TEST(VeldTerminal, GeneratesTheTableFromKeysAndLeavesTheLastScreen) {
-  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  ScratchDir dir;
+// veld.exe in the scratch directory on the sales example, its parameter file
+// asking for the sample table to be generated.
+std::unique_ptr<TmuxSession> StartOnSalesExample(const ScratchDir& dir) {
   WriteSalesDbf();
   WriteFile("veld", "sales\r\n/S=sales.tab/O=out.txt/Y=1989/M=2/D=24\r\n");
   TmuxSession::Options options;
   options.dir = dir.path();
   options.rows = 30;
   options.env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
-  TmuxSession t({std::string(SUITE_DIR) + "/veld.exe"}, options);
+  return std::make_unique<TmuxSession>(std::vector<std::string>{std::string(SUITE_DIR) + "/veld.exe"}, options);
+}
+
+TEST(VeldTerminal, GeneratesTheTableFromKeysAndLeavesTheLastScreen) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  std::unique_ptr<TmuxSession> session = StartOnSalesExample(dir);
+  TmuxSession& t = *session;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitFor("报表中要 序号(记录号) 栏否?")) << t.ScreenText();
   t.SendText("y");
@@ -50,13 +61,8 @@ TEST(VeldTerminal, GeneratesTheTableFromKeysAndLeavesTheLastScreen) {
 TEST(VeldTerminal, OneKeyAnswersTakeAWholeChineseCharacter) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   ScratchDir dir;
-  WriteSalesDbf();
-  WriteFile("veld", "sales\r\n/S=sales.tab/O=out.txt/Y=1989/M=2/D=24\r\n");
-  TmuxSession::Options options;
-  options.dir = dir.path();
-  options.rows = 30;
-  options.env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
-  TmuxSession t({std::string(SUITE_DIR) + "/veld.exe"}, options);
+  std::unique_ptr<TmuxSession> session = StartOnSalesExample(dir);
+  TmuxSession& t = *session;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitFor("报表中要 序号(记录号) 栏否?", 15000)) << t.ScreenText();
   t.SendText("是");
