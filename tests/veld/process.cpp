@@ -79,4 +79,9 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
   return r;
 }
 
+ProcessResult RunVeld(const std::string& input, const std::vector<std::string>& env,
+                      const std::vector<std::string>& args, int timeoutSeconds) {
+  return RunProcess(std::string(SUITE_DIR) + "/veld.exe", input, env, args, timeoutSeconds);
+}
+
 }  // namespace veld_test

@@ -18,4 +18,8 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
                          const std::vector<std::string>& env = {},
                          const std::vector<std::string>& args = {}, int timeoutSeconds = 30);
 
+// RunProcess on the built veld.exe.
+ProcessResult RunVeld(const std::string& input, const std::vector<std::string>& env = {},
+                      const std::vector<std::string>& args = {}, int timeoutSeconds = 30);
+
 }  // namespace veld_test

@@ -21,8 +21,6 @@ using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
-const std::string kProgram = std::string(SUITE_DIR) + "/veld.exe";
-
 std::string Name(int i) { return std::string("N") + (i < 10 ? "0" : "") + std::to_string(i); }
 
 // 30 records; the title carries a printer code.
@@ -43,10 +41,10 @@ size_t Count(const std::string& hay, const std::string& needle) {
 TEST(VeldPdf, ReportIntoAPdfHasThePagesOfTheTextReport) {
   ScratchDir dir;
   WriteReportFiles("/S=sales.tab/O=report.txt");
-  ProcessResult r = RunProcess(kProgram, "");
+  ProcessResult r = RunVeld("");
   ASSERT_EQ(r.status, 0) << r.out;
   WriteReportFiles("/S=sales.tab/O=report.pdf");
-  r = RunProcess(kProgram, "");
+  r = RunVeld("");
   ASSERT_EQ(r.status, 0) << r.out;
 
   const std::string text = ReadFile("REPORT.TXT");
@@ -86,7 +84,7 @@ TEST(VeldPdf, SpoolerJobOfMoxiPrintFormatIsOnePdfWithoutPauses) {
   // The program's environment is this one with the settings added.
   const std::string path = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", (dir.path() + ":/usr/bin:/bin").c_str(), 1);
-  ProcessResult r = RunProcess(kProgram, "", {"MOXI_PRINT_FORMAT=pdf", "MOXI_PRN="});
+  ProcessResult r = RunVeld("", {"MOXI_PRINT_FORMAT=pdf", "MOXI_PRN="});
   setenv("PATH", path.c_str(), 1);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("Hand the paper"), std::string::npos) << r.out;
@@ -101,7 +99,7 @@ TEST(VeldPdf, NoChineseFontEndsTheRunAsADeviceFailure) {
   WriteReportFiles("/S=sales.tab/O=report.pdf");
   WriteFile("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                           "<fontconfig><cachedir>" + dir.path() + "/cache</cachedir></fontconfig>\n");
-  ProcessResult r = RunProcess(kProgram, "", {"FONTCONFIG_FILE=" + dir.path() + "/fonts.conf"});
+  ProcessResult r = RunVeld("", {"FONTCONFIG_FILE=" + dir.path() + "/fonts.conf"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.err.find("文件或设备出错  File or device failure:\nno font with Chinese characters"), std::string::npos)
       << r.err;
