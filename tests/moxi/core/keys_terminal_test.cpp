@@ -22,15 +22,23 @@ using testing_support::WriteFile;
 
 constexpr int kWaitMs = 15000;  // generous: the machine is shared
 
-// The editor on doc.txt, waiting with the document on the screen.
+// A copy of the editor and doc.txt in a scratch directory, and the editor
+// started in a terminal there; Open answers its file name question.
 struct Editor {
   explicit Editor(const std::string& doc, const std::string& term = "") {
+    TmuxSession::Options o;
+    o.term = term;
+    Start(doc, {dir / "moxi.exe"}, o);
+  }
+  // command runs in the terminal in place of the editor.
+  Editor(const std::string& doc, const std::vector<std::string>& command, TmuxSession::Options o) {
+    Start(doc, command, o);
+  }
+  void Start(const std::string& doc, const std::vector<std::string>& command, TmuxSession::Options o) {
     testing_support::CopyProgram("moxi.exe", dir.path());
     WriteFile("doc.txt", doc);
-    TmuxSession::Options o;
     o.dir = dir.path();
-    o.term = term;
-    t = std::make_unique<TmuxSession>(std::vector<std::string>{dir / "moxi.exe"}, o);
+    t = std::make_unique<TmuxSession>(command, o);
   }
   bool Open() {
     if (!t->started() || !t->WaitForRow(9, "Please input the filename", kWaitMs)) return false;
@@ -143,13 +151,10 @@ TEST(CoreKeys, OneKeyAnswersTakeAWholeChineseCharacter) {
 // even started: the file name is not lost.
 TEST(CoreKeys, KeysTypedAheadOfTheStartAreKept) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", "typed ahead\r\n");
   TmuxSession::Options o;
-  o.dir = dir.path();
   o.env = {"PS1=$ "};
-  TmuxSession t({"/bin/sh"}, o);
+  Editor e("typed ahead\r\n", {"/bin/sh"}, o);
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitFor("$", kWaitMs)) << t.ScreenText();
   t.SendBytes("./moxi.exe\rdoc.txt\r");
@@ -191,16 +196,13 @@ TEST(CoreKeys, KeysWhileTheTerminalIsTooSmallAreNotCarriedOut) {
 // the terminal gets both back at the end.
 TEST(CoreKeys, XtermMetaModeAndCursorShapesAreSetAndGivenBack) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", "abc\r\n");
   TmuxSession::Options o;
-  o.dir = dir.path();
   o.term = "xterm-256color";
   // The editor starts once the pane's output is being recorded.
-  TmuxSession t({"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.05; done; exec ./moxi.exe"}, o);
+  Editor e("abc\r\n", {"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.05; done; exec ./moxi.exe"}, o);
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.started());
-  t.Command({"pipe-pane", "-O", "-t", "main", "cat > " + (dir / "sent")});
+  t.Command({"pipe-pane", "-O", "-t", "main", "cat > " + (e.dir / "sent")});
   WriteFile("go", "");
   ASSERT_TRUE(t.WaitForRow(9, "Please input the filename", kWaitMs)) << t.ScreenText();
   t.SendText("doc.txt");
