@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
+#include "tests/moxi/core/terminal_support.h"
 
 namespace core_test {
 namespace {
@@ -18,10 +19,8 @@ using testing_support::WriteFile;
 
 TEST(CoreCommandLine, AFileNamedOnTheCommandLineOpensAtOnce) {
   if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
-  testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", Gb("第一行") + "\r\nabc\r\n");
-  TmuxSession t({dir / "moxi.exe", "doc.txt"});
+  Editor e(Gb("第一行") + "\r\nabc\r\n", {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitForRow(24, "doc.txt________Line 1  _____Col 1")) << t.ScreenText();
   EXPECT_EQ(t.Row(1), "第一行");

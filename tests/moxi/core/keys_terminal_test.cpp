@@ -10,54 +10,32 @@
 #include "common/text.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
+#include "tests/moxi/core/terminal_support.h"
 
 namespace core_test {
 namespace {
 
 using common::Gb;
 using testing_support::ReadFile;
-using testing_support::ScratchDir;
 using testing_support::TmuxSession;
 using testing_support::WriteFile;
 
 constexpr int kWaitMs = 15000;  // generous: the machine is shared
 
-// A copy of the editor and doc.txt in a scratch directory, and the editor
-// started in a terminal there; Open answers its file name question.
-struct Editor {
-  explicit Editor(const std::string& doc, const std::string& term = "") {
-    TmuxSession::Options o;
-    o.term = term;
-    Start(doc, {dir / "moxi.exe"}, o);
-  }
-  // command runs in the terminal in place of the editor.
-  Editor(const std::string& doc, const std::vector<std::string>& command, TmuxSession::Options o) {
-    Start(doc, command, o);
-  }
-  void Start(const std::string& doc, const std::vector<std::string>& command, TmuxSession::Options o) {
-    testing_support::CopyProgram("moxi.exe", dir.path());
-    WriteFile("doc.txt", doc);
-    o.dir = dir.path();
-    t = std::make_unique<TmuxSession>(command, o);
-  }
-  bool Open() {
-    if (!t->started() || !t->WaitForRow(9, "Please input the filename", kWaitMs)) return false;
-    t->SendText("doc.txt");
-    t->SendKeys({"Enter"});
-    return t->WaitForRow(24, "doc.txt____", kWaitMs);
-  }
-  ScratchDir dir;
-  std::unique_ptr<TmuxSession> t;
-};
+TmuxSession::Options Term(const std::string& term) {
+  TmuxSession::Options o;
+  o.term = term;
+  return o;
+}
 
 class ShiftKeysAsF11 : public ::testing::TestWithParam<const char*> {};
 
 // rxvt and the Linux console send Shift+F1 ... Shift+F10 as F11 ... F20.
 TEST_P(ShiftKeysAsF11, ShiftF3CopiesTheReferenceLineAndShiftF10RestoresALine) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  Editor e("reference text\r\n\r\nlast line\r\n", GetParam());
+  Editor e("reference text\r\n\r\nlast line\r\n", Term(GetParam()));
   TmuxSession& t = *e.t;
-  ASSERT_TRUE(e.Open()) << t.ScreenText();
+  ASSERT_TRUE(e.Open(kWaitMs)) << t.ScreenText();
   t.SendKeys({"Down"});
   t.SendBytes("\x1b[25~");  // Shift+F3 (F13)
   ASSERT_TRUE(t.WaitForRow(2, "reference text", kWaitMs)) << t.ScreenText();
@@ -88,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ShiftKeysAsF11,
 // keypad as it is): Del deletes a character, it does not save and end.
 TEST(CoreKeys, StEditingKeysInKeypadNormalMode) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  Editor e("abcdef\r\n", "st-256color");
+  Editor e("abcdef\r\n", Term("st-256color"));
   TmuxSession& t = *e.t;
-  ASSERT_TRUE(e.Open()) << t.ScreenText();
+  ASSERT_TRUE(e.Open(kWaitMs)) << t.ScreenText();
   t.SendBytes("\x1b[P\x1b[P");  // Del Del
   ASSERT_TRUE(t.WaitForRow(1, "cdef", kWaitMs)) << t.ScreenText();
   t.SendBytes("\x1b[4h");  // Ins
@@ -107,7 +85,7 @@ TEST(CoreKeys, KeysSentInOneBurstAreAllCarriedOut) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abcdefghijklmnopqrstuvwxyz\r\n");
   TmuxSession& t = *e.t;
-  ASSERT_TRUE(e.Open()) << t.ScreenText();
+  ASSERT_TRUE(e.Open(kWaitMs)) << t.ScreenText();
   std::vector<std::string> rights(10, "Right");
   t.SendKeys(rights);
   t.SendText("X");
@@ -126,7 +104,7 @@ TEST(CoreKeys, OneKeyAnswersTakeAWholeChineseCharacter) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n");
   TmuxSession& t = *e.t;
-  ASSERT_TRUE(e.Open()) << t.ScreenText();
+  ASSERT_TRUE(e.Open(kWaitMs)) << t.ScreenText();
   t.SendText("X");
   t.SendKeys({"C-q"});
   ASSERT_TRUE(t.WaitForRow(1, "确认退出?(Y/n)", kWaitMs)) << t.ScreenText();
@@ -153,7 +131,7 @@ TEST(CoreKeys, KeysTypedAheadOfTheStartAreKept) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   TmuxSession::Options o;
   o.env = {"PS1=$ "};
-  Editor e("typed ahead\r\n", {"/bin/sh"}, o);
+  Editor e("typed ahead\r\n", Editor::Command{{"/bin/sh"}}, o);
   TmuxSession& t = *e.t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitFor("$", kWaitMs)) << t.ScreenText();
@@ -170,7 +148,7 @@ TEST(CoreKeys, KeysWhileTheTerminalIsTooSmallAreNotCarriedOut) {
   const std::string doc = "first line\r\nsecond line\r\n";
   Editor e(doc);
   TmuxSession& t = *e.t;
-  ASSERT_TRUE(e.Open()) << t.ScreenText();
+  ASSERT_TRUE(e.Open(kWaitMs)) << t.ScreenText();
   t.Command({"resize-window", "-t", "main", "-x", "60", "-y", "20"});
   ASSERT_TRUE(t.WaitFor("Please enlarge the terminal", kWaitMs)) << t.ScreenText();
   t.SendText("typed");
@@ -199,7 +177,7 @@ TEST(CoreKeys, XtermMetaModeAndCursorShapesAreSetAndGivenBack) {
   TmuxSession::Options o;
   o.term = "xterm-256color";
   // The editor starts once the pane's output is being recorded.
-  Editor e("abc\r\n", {"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.05; done; exec ./moxi.exe"}, o);
+  Editor e("abc\r\n", Editor::Command{{"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.05; done; exec ./moxi.exe"}}, o);
   TmuxSession& t = *e.t;
   ASSERT_TRUE(t.started());
   t.Command({"pipe-pane", "-O", "-t", "main", "cat > " + (e.dir / "sent")});

@@ -48,12 +48,10 @@ std::vector<std::string> Gated(const std::string& command) {
 
 TEST(QuietTerminal, NoColourDrawsNormalAndReverseVideoOnly) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", Lines(5));
   TmuxSession::Options o;
   o.env = {"NO_COLOR=1"};
-  TmuxSession t({dir / "moxi.exe", "doc.txt"}, o);
+  Editor e(Lines(5), o, {"doc.txt"});
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
   t.SendKeys({"F8"});  // a block highlight too: it must stay visible
   ASSERT_TRUE(t.WaitUntil([](const std::vector<std::string>& rows) { return rows[0].size() == 80; }, kWaitMs));
@@ -96,12 +94,10 @@ int VoluntarySwitches(int pid) {
 
 TEST(QuietTerminal, AnIdleEditorMakesNoSystemCalls) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", "abc   \r\n" + Lines(40));
-  TmuxSession t({dir / "moxi.exe", "doc.txt"});
+  Editor e("abc   \r\n" + Lines(40), {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
-  const int pid = ProcessIn(dir.path(), "moxi.exe");
+  const int pid = ProcessIn(e.dir.path(), "moxi.exe");
   ASSERT_GT(pid, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // trailing blanks trimmed
   const int before = VoluntarySwitches(pid);
@@ -126,12 +122,10 @@ TEST(QuietTerminal, AnIdleEditorMakesNoSystemCalls) {
 // (the terminal was given back meanwhile).
 TEST(QuietTerminal, StoppedAndContinuedTheScreenComesBack) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", Lines(5));
-  TmuxSession t({dir / "moxi.exe", "doc.txt"});
+  Editor e(Lines(5), {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
-  const int pid = ProcessIn(dir.path(), "moxi.exe");
+  const int pid = ProcessIn(e.dir.path(), "moxi.exe");
   ASSERT_GT(pid, 0);
   kill(pid, SIGTSTP);
   ASSERT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return r[23].empty(); }, kWaitMs))
@@ -168,10 +162,8 @@ long MsForLines(const TmuxSession& t, int lines) {
 
 TEST(QuietTerminal, CtrlGStillScrollsAtItsSpeeds) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", Lines(300));
-  TmuxSession t({dir / "moxi.exe", "doc.txt"});
+  Editor e(Lines(300), {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
   t.SendKeys({"C-g"});
   ASSERT_TRUE(t.WaitUntil([&](const std::vector<std::string>&) { return StatusLine(t) > 30; }, kWaitMs));

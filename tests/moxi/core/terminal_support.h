@@ -1,5 +1,5 @@
-// Reading a captured terminal row by display column, and the processor
-// time of a program under test.
+// The editor started in tmux on a document, reading a captured terminal row
+// by display column, and the processor time of a program under test.
 #pragma once
 #include <dirent.h>
 #include <unistd.h>
@@ -9,13 +9,57 @@
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/harness/scratch.h"
+#include "tests/harness/tmux.h"
+
 namespace core_test {
+
+// A copy of the editor and doc.txt in a scratch directory (the current one
+// while it lives), and a terminal running the editor there.
+struct Editor {
+  // A command run in the terminal in place of the editor.
+  struct Command {
+    std::vector<std::string> argv;
+  };
+
+  // The editor with args (say a file name).
+  explicit Editor(const std::string& doc, testing_support::TmuxSession::Options o = {},
+                  const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv = {dir / "moxi.exe"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Start(doc, argv, o);
+  }
+  Editor(const std::string& doc, const Command& command, testing_support::TmuxSession::Options o) {
+    Start(doc, command.argv, o);
+  }
+
+  // Answers the file name question with doc.txt; true once the document is up.
+  bool Open(int waitMs) {
+    if (!t->started() || !t->WaitForRow(9, "Please input the filename", waitMs)) return false;
+    t->SendText("doc.txt");
+    t->SendKeys({"Enter"});
+    return t->WaitForRow(24, "doc.txt____", waitMs);
+  }
+
+  testing_support::ScratchDir dir;
+  std::unique_ptr<testing_support::TmuxSession> t;
+
+ private:
+  void Start(const std::string& doc, const std::vector<std::string>& argv,
+             testing_support::TmuxSession::Options o) {
+    testing_support::CopyProgram("moxi.exe", dir.path());
+    testing_support::WriteFile("doc.txt", doc);
+    o.dir = dir.path();
+    t = std::make_unique<testing_support::TmuxSession>(argv, o);
+  }
+};
 
 // Terminal columns that a UTF-8 text takes (wcwidth in a UTF-8 locale).
 inline int DisplayWidth(const std::string& utf8) {

@@ -126,15 +126,13 @@ TEST(CoreTerminal, PatchedProgramFileShowsThePatchedSettings) {
 // Waiting for a key costs (almost) no processor time.
 TEST(CoreTerminal, IdleEditorUsesNoProcessor) {
   if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
-  testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", "abc   \r\n");
-  TmuxSession t({dir / "moxi.exe"});
+  Editor e("abc   \r\n");
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.WaitForRow(9, "Please input the filename"));
   t.SendText("doc.txt");
   t.SendKeys({"Enter"});
   ASSERT_TRUE(t.WaitForRow(24, "doc.txt"));
-  const int pid = ProcessIn(dir.path(), "moxi.exe");
+  const int pid = ProcessIn(e.dir.path(), "moxi.exe");
   ASSERT_GT(pid, 0);
   const double before = CpuSeconds(pid);
   std::this_thread::sleep_for(std::chrono::seconds(6));
@@ -154,10 +152,8 @@ namespace {
 // which itself stays as it was.
 TEST(CoreTerminal, HangupKeepsTheChangedDocumentBesideTheFile) {
   if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
-  testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
-  WriteFile("doc.txt", "abc\r\n");
-  TmuxSession t({dir / "moxi.exe"});
+  Editor e("abc\r\n");
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitForRow(9, "Please input the filename")) << t.ScreenText();
   t.SendText("doc.txt");

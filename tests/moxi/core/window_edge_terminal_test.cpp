@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
+#include "tests/moxi/core/terminal_support.h"
 
 namespace core_test {
 namespace {
@@ -16,14 +17,12 @@ using testing_support::WriteFile;
 
 TEST(WindowEdgeTerminal, CharacterCutByEitherEdgeShowsABlank) {
   if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
-  testing_support::ScratchDir dir;
-  testing_support::CopyProgram("moxi.exe", dir.path());
   // 中 on bytes 78-79 of line 1: the right edge cuts it after column 78.
   // 文 on bytes 20-21 of line 2: the left edge cuts it once the view moves
   // 20 columns right.
-  WriteFile("doc.txt", std::string(77, 'a') + Gb("中") + "z\r\n" + std::string(19, 'b') +
-                           Gb("文") + "cd\r\n");
-  TmuxSession t({dir / "moxi.exe"});
+  Editor e(std::string(77, 'a') + Gb("中") + "z\r\n" + std::string(19, 'b') +
+           Gb("文") + "cd\r\n");
+  TmuxSession& t = *e.t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitForRow(9, "Please input the filename")) << t.ScreenText();
   t.SendText("doc.txt");
