@@ -50,18 +50,6 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string& name) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("cannot write", name);
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
 // The entry of dir as written when it exists, else the one entry that
 // matches it without regard to ASCII case, else as written.
 std::string MatchEntry(const std::string& dir, const std::string& entry) {
@@ -223,6 +211,18 @@ void SetPending(const std::string& tmp) {
 
 }  // namespace
 
+void WriteAllOrFail(int fd, std::string_view bytes, const std::string& name) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write", name);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
 void RemovePendingTemporary() {
   if (g_pending[0] != '\0') ::unlink(g_pending);
   g_pending[0] = '\0';
@@ -247,7 +247,7 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content) {
   if (fd < 0) Fail("cannot create a file beside", name);
   SetPending(tmp);
   try {
-    WriteAll(fd, content, name);
+    WriteAllOrFail(fd, content, name);
     // The owner stays (root saving someone's file); only root may do this,
     // and the file is still replaced when it cannot be done.
     if (existed && (st.st_uid != geteuid() || st.st_gid != getegid())) {
@@ -284,7 +284,7 @@ std::string CreateNewFile(const std::string& name, std::string_view content, mod
   }
   if (fd < 0) Fail("cannot create", path + "-99");
   try {
-    WriteAll(fd, content, used);
+    WriteAllOrFail(fd, content, used);
     if (fsync(fd) != 0) Fail("cannot flush", used);
     int closing = fd;
     fd = -1;
@@ -322,7 +322,7 @@ class FileOutput : public OutputStream {
   }
   void Write(std::string_view bytes) override {
     if (fd_ < 0) Open(flags_ & ~O_TRUNC);
-    WriteAll(fd_, bytes, name_);
+    WriteAllOrFail(fd_, bytes, name_);
   }
   void Close() override {
     if (fd_ < 0) return;
@@ -360,7 +360,7 @@ class SpoolerOutput : public OutputStream {
   }
   void Write(std::string_view bytes) override {
     if (fd_ < 0) Start();
-    WriteAll(fd_, bytes, name_);
+    WriteAllOrFail(fd_, bytes, name_);
   }
   void Close() override {
     if (fd_ < 0) return;

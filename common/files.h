@@ -39,6 +39,9 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content);
 // the handlers of signals that end the program.
 void RemovePendingTemporary();
 
+// Writes all of bytes to fd; FileError "cannot write <name>: <reason>".
+void WriteAllOrFail(int fd, std::string_view bytes, const std::string& name);
+
 // Creates a new file holding content, never through a link and never over
 // an existing file: name, or when that is taken name-2, name-3 ... (up to
 // name-99). Permissions: mode, less the umask. Returns the name written;

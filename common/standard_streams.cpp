@@ -6,24 +6,9 @@
 #include <cstring>
 
 #include "common/failures.h"
+#include "common/files.h"
 
 namespace common {
-
-namespace {
-
-void WriteAllTo(int fd, std::string_view bytes, const char* name) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(std::string("cannot write ") + name + ": " + std::strerror(errno));
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
-}  // namespace
 
 std::string ReadStandardInput() {
   std::string all;
@@ -39,7 +24,7 @@ std::string ReadStandardInput() {
   }
 }
 
-void WriteStandardOutput(std::string_view bytes) { WriteAllTo(STDOUT_FILENO, bytes, "standard output"); }
-void WriteStandardError(std::string_view bytes) { WriteAllTo(STDERR_FILENO, bytes, "standard error"); }
+void WriteStandardOutput(std::string_view bytes) { WriteAllOrFail(STDOUT_FILENO, bytes, "standard output"); }
+void WriteStandardError(std::string_view bytes) { WriteAllOrFail(STDERR_FILENO, bytes, "standard error"); }
 
 }  // namespace common
