@@ -6,7 +6,6 @@
 #include "common/failures.h"
 #include "common/files.h"
 #include "common/linetypes.h"
-#include "common/rulings.h"
 #include "common/standard_streams.h"
 #include "common/text.h"
 #include "moxitab/data_text.h"
@@ -78,20 +77,6 @@ void ExportTables(State& s) {
     default: gb = TablesAsMarkdown(tables); break;
   }
   s.output = ToDataSide(gb, s.encoding);
-}
-
-// A value that holds a ruling of the table's own line type would read back
-// as a ruling (by moxitab and by the editor's table tools): another column.
-void RefuseRulingsInValues(const CsvRows& rows, const std::string& lineType, int type) {
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      const std::vector<common::Ruling> found = common::RulingsOf(rows[r][c], lineType);
-      if (found.empty()) continue;
-      throw RunFailure{"row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
-                       ": \"" + common::Utf8(rows[r][c].substr(found[0].pos - 1, 2)) +
-                       "\" is a ruling of line type " + std::to_string(type) +
-                       "; choose another --line-type"};
-    }
 }
 
 void ImportTable(State& s) {

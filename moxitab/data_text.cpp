@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/gb2312_conversion.h"
+#include "common/rulings.h"
 #include "common/text.h"
 
 namespace moxitab {
@@ -48,7 +49,9 @@ std::string FirstBrokenCharacter(const std::string& value) {
   return "";
 }
 
-void FailAtFirst(const CsvRows& rows, std::string (*check)(const std::string&)) {
+// check: what is wrong with a value, empty when nothing is.
+template <typename Check>
+void FailAtFirst(const CsvRows& rows, Check check) {
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c) {
       std::string what = check(rows[r][c]);
@@ -80,6 +83,15 @@ CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding) {
   }
   BlankControls(rows);
   return rows;
+}
+
+void RefuseRulingsInValues(const CsvRows& rows, const std::string& lineType, int type) {
+  FailAtFirst(rows, [&](const std::string& value) {
+    const std::vector<common::Ruling> found = common::RulingsOf(value, lineType);
+    if (found.empty()) return std::string();
+    return "\"" + common::Utf8(value.substr(found[0].pos - 1, 2)) + "\" is a ruling of line type " +
+           std::to_string(type) + "; choose another --line-type";
+  });
 }
 
 std::string ToDataSide(const std::string& gb, Encoding encoding) {

@@ -14,6 +14,11 @@ namespace moxitab {
 // blanks: the table would not line up with them.
 CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding);
 
+// A value that holds a ruling of the table's own line type would read back
+// as a ruling (by moxitab and by the editor's table tools): another column.
+// Throws RunFailure for the first one (row, column and the ruling).
+void RefuseRulingsInValues(const CsvRows& rows, const std::string& lineType, int type);
+
 // GB2312 output of the writers in the data side's encoding.
 std::string ToDataSide(const std::string& gb, Encoding encoding);
 
