@@ -88,11 +88,7 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
       }
     } else if (c.field > 0 && c.field <= nf) {
       Bytes& value = s.data.fields[c.field - 1].value;
-      if (firstLine) {
-        size_t end = value.size();
-        while (end > 0 && value[end - 1] == ' ') --end;
-        value.resize(end);
-      }
+      if (firstLine) value.erase(value.find_last_not_of(' ') + 1);
       if (value.size() <= width) {
         put(value.data(), value.size());
         value.clear();
