@@ -7,7 +7,6 @@ namespace common {
 
 namespace {
 
-bool High(unsigned char c) { return IsHighByte(c); }
 unsigned char At(std::string_view text, int pos) { return static_cast<unsigned char>(text[pos - 1]); }
 
 }  // namespace
@@ -23,14 +22,14 @@ int FindRuleChar(std::string_view text, std::string_view set, Direction directio
   const int len = static_cast<int>(text.size());
   if (direction == Direction::kForward) {
     for (int p = 1; p <= len; ++p) {
-      if (!High(At(text, p))) continue;
+      if (!IsHighByte(At(text, p))) continue;
       if (p < len && InRuleSet(set, At(text, p), At(text, p + 1))) return p;
       ++p;  // the second byte of this character
     }
     return len + 1;
   }
   for (int p = len; p >= 1; --p) {
-    if (!High(At(text, p))) continue;
+    if (!IsHighByte(At(text, p))) continue;
     if (p > 1 && InRuleSet(set, At(text, p - 1), At(text, p))) return p;
     --p;  // the first byte of this character
   }
