@@ -18,12 +18,12 @@
 #include "moxi/core/test_entry.h"
 #include "tests/harness/env_setting.h"
 #include "tests/harness/scratch.h"
+#include "tests/moxi/print/editor_print_test.h"
 
 using common::Gb;
 using moxi::test::Outcome;
 using testing_support::EnvSetting;
 using testing_support::ReadFile;
-using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
 namespace {
@@ -54,26 +54,9 @@ bool ScreenShows(const std::string& text) {
   return false;
 }
 
-class PrintCommand : public ::testing::Test {
+class PrintCommand : public print_test::EditorPrintTest {
  protected:
-  // PRN and LPT names must never reach a real spooler from a test.
-  PrintCommand() : prn_("MOXI_PRN", dir_ / "prn.out"), lpt1_("MOXI_LPT1", dir_ / "lpt1.out") {}
-
-  void Start(int lines) {
-    WriteFile(dir_ / "doc.txt", Lines(1, lines));
-    ASSERT_EQ(moxi::test::StartForTest("doc.txt"), Outcome::Idle);
-  }
-  void StartWith(const std::string& content) {
-    WriteFile(dir_ / "doc.txt", content);
-    ASSERT_EQ(moxi::test::StartForTest("doc.txt"), Outcome::Idle);
-  }
-  Outcome Run(const std::string& keys) {
-    moxi::test::Queue(keys);
-    return moxi::test::RunUntilIdle();
-  }
-
-  ScratchDir dir_;
-  EnvSetting prn_, lpt1_;
+  void Start(int lines) { StartWith(Lines(1, lines)); }
 };
 
 }  // namespace

@@ -22,12 +22,12 @@
 #include "tests/harness/env_setting.h"
 #include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
+#include "tests/moxi/print/editor_print_test.h"
 
 using common::Gb;
 using moxi::test::Outcome;
 using testing_support::EnvSetting;
 using testing_support::ReadFile;
-using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
 namespace {
@@ -93,20 +93,7 @@ int LeftInk(const std::string& pdf) {
   return -1;
 }
 
-class PdfPrint : public ::testing::Test {
- protected:
-  PdfPrint() : prn_("MOXI_PRN", dir_ / "prn.out"), lpt1_("MOXI_LPT1", dir_ / "lpt1.out") {}
-  void StartWith(const std::string& content) {
-    WriteFile(dir_ / "doc.txt", content);
-    ASSERT_EQ(moxi::test::StartForTest("doc.txt"), Outcome::Idle);
-  }
-  Outcome Run(const std::string& keys) {
-    moxi::test::Queue(keys);
-    return moxi::test::RunUntilIdle();
-  }
-  ScratchDir dir_;
-  EnvSetting prn_, lpt1_;
-};
+class PdfPrint : public print_test::EditorPrintTest {};
 
 }  // namespace
 
