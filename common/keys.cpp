@@ -292,8 +292,8 @@ Keys FromChar(char32_t ch, int eraseChar) {
   }
   // The same mapping as documents and the screen, so that a typed — or ·
   // is the character the screen shows and a UTF-8 document keeps; ― for —
-  // too, as glibc maps it.
-  if (unsigned pair = PairOfCodePointOrAlias(ch)) {
+  // too, as glibc maps it. A character beyond GB2312 takes its extra code.
+  if (unsigned pair = PairOfCharacter(ch, Spellings::kAlsoGlibc)) {
     k.texts.push_back(std::string(1, static_cast<char>(pair >> 8)));
     k.texts.push_back(std::string(1, static_cast<char>(pair & 0xFF)));
     return k;

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> lines = DocumentLines();
   const bool empty = moxi::DocumentIsEmpty();
-  const bool utf8 = moxi::E().format.utf8;
+  const bool utf8 = moxi::E().format.IsUtf8();
   moxi::E().modified = true;
   bool saved = false;
   fuzz::Guarded([&] {
@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!std::filesystem::exists("doc.txt"));
     return 0;
   }
-  FUZZ_CHECK(common::DecodeDocument(fuzz::Read("doc.txt")).format.utf8 == utf8);
+  FUZZ_CHECK(common::DecodeDocument(fuzz::Read("doc.txt")).format.IsUtf8() == utf8);
   FUZZ_CHECK(moxi::test::StartForTest("doc.txt") == moxi::test::Outcome::Idle);
   FUZZ_CHECK(DocumentLines() == lines);
-  FUZZ_CHECK(moxi::E().format.utf8 == utf8);
+  FUZZ_CHECK(moxi::E().format.IsUtf8() == utf8);
   return 0;
 }

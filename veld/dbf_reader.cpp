@@ -154,7 +154,9 @@ bool ReadRecord(State& s, long r) {
   for (FieldInfo& f : d.fields) {
     std::string_view raw = all.substr(at, f.length);
     at += f.length;
-    if (!ToGb2312(d.codePage, raw, &f.value)) ++f.marked;
+    bool beyond = false;
+    if (!ToGb2312(d.codePage, raw, &f.value, &beyond)) ++f.marked;
+    else if (beyond) ++f.beyond;
   }
   return true;
 }

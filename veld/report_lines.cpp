@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "common/blocks.h"
+#include "common/extra_characters.h"
 #include "common/files.h"
+#include "common/gb2312_conversion.h"
 #include "common/text.h"
 #include "veld/format.h"
 #include "veld/report.h"
@@ -107,7 +109,25 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
   out->resize(static_cast<size_t>(p - out->data()));
 }
 
-void WriteLine(State& s, const Bytes& text) {
+void ForOutput(const State& s, Bytes* text) {
+  if (s.out->Paged() || !common::HoldsExtraCharacters(*text)) return;
+  if (!common::IsPrinterDevice(s.opt.output)) {
+    Bytes gb18030;
+    common::AppendGb18030Text(*text, &gb18030);
+    *text = std::move(gb18030);
+    return;
+  }
+  for (size_t i = 0; i + 1 < text->size(); ++i) {
+    const auto c = static_cast<unsigned char>((*text)[i]), d = static_cast<unsigned char>((*text)[i + 1]);
+    if (!common::IsHighByte(c)) continue;
+    if (common::ExtraCharacter(c, d)) text->replace(i, 2, kReplacementMark);
+    ++i;
+  }
+}
+
+void WriteLine(State& s, const Bytes& input) {
+  Bytes text = input;
+  ForOutput(s, &text);
   Bytes out = Margin(s.opt);
   // A PDF takes the codes out, as a printer would, and prints none.
   const bool paged = s.out->Paged();

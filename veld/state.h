@@ -34,6 +34,7 @@ struct FieldInfo {
   int length = 0;
   Bytes value;     // text of the record last read, in GB2312, shortened as it is printed
   long marked = 0;  // values read that needed a replacement mark
+  long beyond = 0;  // values read without a mark that hold characters beyond GB2312
 };
 
 struct DataFile {

@@ -46,7 +46,7 @@ common::DecodedDocument ReadDocument(const std::string& name) {
       throw CannotOpen{name};
     }
     common::DecodedDocument doc = common::DecodeDocument(bytes);
-    if (doc.fault) throw NotConvertible{name, *doc.fault};
+    if (doc.fault) throw NotConvertible{name, *doc.fault, common::EncodingName(doc.format.encoding)};
     return doc;
   }
   if (length) {
@@ -87,21 +87,22 @@ void LoadDocument() {
 
 Bytes RefusalText(const NotConvertible& refused) {
   const common::EncodingFault& f = refused.fault;
-  const std::string where = "UTF-8 文件第 " + std::to_string(f.line) + " 行第 " +
-                            std::to_string(f.column) + " 列: ";
-  const std::string why = f.kind == common::EncodingFault::NotUtf8
-                              ? "字节 " + common::FaultCode(f) + " 不是 UTF-8 字符"
-                              : "字符 " + common::FaultCode(f) + " 不在 GB2312 中";
+  const std::string where = std::string(refused.encoding) + " 文件第 " + std::to_string(f.line) +
+                            " 行第 " + std::to_string(f.column) + " 列: ";
+  const std::string code = common::FaultCode(f);
+  std::string why;
+  switch (f.kind) {
+    case common::EncodingFault::NotUtf8: why = "字节 " + code + " 不是 UTF-8 字符"; break;
+    case common::EncodingFault::NoFreeCode: why = "字符 " + code + " 已无空余的自造字编码"; break;
+    default: why = "字符 " + code + " 不能作双字节字符"; break;
+  }
   return common::Gb(where + why + ", 未打开。");
 }
 
 Bytes RefusalGloss(const NotConvertible& refused) {
   const common::EncodingFault& f = refused.fault;
-  const std::string code = common::FaultCode(f);
   return "(Line " + std::to_string(f.line) + ", column " + std::to_string(f.column) + ": " +
-         (f.kind == common::EncodingFault::NotUtf8 ? "bytes " + code + " are not UTF-8"
-                                                   : code + " is not in GB2312") +
-         "; not opened)";
+         common::FaultReason(f) + "; not opened)";
 }
 
 bool DocumentIsEmpty() {
@@ -127,11 +128,11 @@ std::string FaultAndPlace(const common::EncodingFault& f) {
          std::to_string(f.column);
 }
 
-std::string DocumentBytes(const std::string& name) {
+common::EncodedDocument DocumentBytes(const std::string& name) {
   common::EncodedDocument file = DocumentFile(E().format);
   if (file.fault)
     throw common::FileError("cannot write " + name + " as UTF-8: " + FaultAndPlace(*file.fault));
-  if (E().format.utf8) {
+  if (E().format.IsUtf8()) {
     // What is left after an edit can be GB2312 in form as well (·, some Greek
     // letters); a byte order mark keeps it a UTF-8 document.
     // ASCII alone reads the same either way.
@@ -141,14 +142,15 @@ std::string DocumentBytes(const std::string& name) {
       E().format.byteOrderMark = true;
       file = DocumentFile(E().format);
     }
-    return std::move(file.bytes);
+    return file;
   }
   // Stray bytes in a document read as bytes can leave valid UTF-8 behind,
   // which would open as other text (or not at all) next time.
   if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes))
-    throw common::FileError("cannot write " + name + " as GB2312, it reads as UTF-8: " +
-                            FaultAndPlace(*f));
-  return std::move(file.bytes);
+    throw common::FileError("cannot write " + name + " as " +
+                            std::string(common::EncodingName(file.encoding)) +
+                            ", it reads as UTF-8: " + FaultAndPlace(*f));
+  return file;
 }
 
 }  // namespace
@@ -161,15 +163,21 @@ void SaveDocument(const std::string& name) {
     common::RemoveFile(target);
     return;
   }
-  const std::string bytes = DocumentBytes(target);
+  const common::EncodedDocument file = DocumentBytes(target);
   CursorMark mark = MarkCursor();
   StatusColours();
   PutCursor(StatusRow(), 41);
   common::Print(Bytes(31, '*') + common::Gb("正在存盘"));
   common::Refresh();
 
-  common::ReplaceFileAtomically(target, bytes);  // the flag stays set when this fails
+  common::ReplaceFileAtomically(target, file.bytes);  // the flag stays set when this fails
   e.modified = false;
+  if (file.encoding != e.format.encoding) {
+    // Characters that GB2312 (or GBK) lacks made a wider form of the file.
+    e.format.encoding = file.encoding;
+    PutCursor(StatusRow(), 1);
+    common::Print(NameField());
+  }
 
   PutCursor(StatusRow(), 41);
   common::Print(e.modeTexts);

@@ -193,17 +193,18 @@ TEST(MoxitabProgram, Utf8DocumentsAreReadAsTheEditorOpensThem) {
   ToolResult csv = RunTool({"csv", "doc.txt"});
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out, "销售额,,地区\r\n一月,二月,\r\n<10>,a|b,北京\r\n\r\n&\r\n");
-  WriteFile("euro.txt", "┌──┐\n│ €  │\n└──┘\n");
-  ToolResult bad = RunTool({"html", "euro.txt"});
+  WriteFile("mark.txt", "┌──┐\n│ e\xCC\x81 │\n└──┘\n");
+  ToolResult bad = RunTool({"html", "mark.txt"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "moxitab: euro.txt: line 2, column 4: U+20AC is not in GB2312; the document is not read\n");
+  EXPECT_EQ(bad.err,
+            "moxitab: mark.txt: line 2, column 5: U+0301 fits no double-byte character; the document is not read\n");
 }
 
 TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
   ScratchDir dir;
   WriteFile("plain.txt", common::Gb("没有表格\r\n──────\r\n"));
   WriteFile("doc.txt", Joined(Drawn(kMerged)));
-  WriteFile("euro.csv", "a,b\r\nc,价格 €5\r\n");
+  WriteFile("marks.csv", "a,b\r\nc,价格 e\xCC\x81" "5\r\n\xEF\xBD\xB1,d\r\n");
   WriteFile("bad.csv", "a,b\r\n\"open,c\r\n");
   struct Case {
     std::vector<std::string> args;
@@ -214,8 +215,10 @@ TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
       {{"md", "--table", "3", "doc.txt"}, "", "moxitab: doc.txt holds 2 ruled tables, no table 3\n"},
       {{"csv", "missing.txt"}, "", "moxitab: cannot read missing.txt: no such file\n"},
       {{"csv", "."}, "", "moxitab: cannot read .: not a file (a folder or a device)\n"},
-      {{"table", "euro.csv"}, "",
-       "moxitab: euro.csv: row 2, column 2: \"€\" (U+20AC), which GB2312 lacks\n"},
+      // Every value that fails is named.
+      {{"table", "marks.csv"}, "",
+       "moxitab: marks.csv: row 2, column 2: \"\xCC\x81\" (U+0301), which fits no double-byte character; "
+       "row 3, column 1: \"ｱ\" (U+FF71), which fits no double-byte character\n"},
       {{"table"}, "x,\xFF\n", "moxitab: standard input: row 1, column 2: the byte 0xFF, which is no UTF-8\n"},
       {{"table", "--encoding", "gb2312"}, "ok,\xB0\r\n",
        "moxitab: standard input: row 1, column 2: the byte 0xB0 without the second half of its character\n"},

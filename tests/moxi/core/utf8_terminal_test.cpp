@@ -27,15 +27,15 @@ TEST(Utf8Terminal, RefusedFileThenUtf8TableEditedAndSaved) {
       "│苹果│  12│\n"
       "└──┴──┘\n";
   WriteFile("doc.txt", doc);
-  WriteFile("bad.txt", "价格\n\n单价 ✓ 12\n");  // U+2713 is not in GB2312
+  WriteFile("bad.txt", "价格\n\n单价 ｱ 12\n");  // halfwidth katakana: half a cell
   TmuxSession t({dir / "moxi.exe"});
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitForRow(9, "Please input the filename")) << t.ScreenText();
 
   t.SendText("bad.txt");
   t.SendKeys({"Enter"});
-  ASSERT_TRUE(t.WaitForRow(11, "UTF-8 文件第 3 行第 6 列: 字符 U+2713 不在 GB2312 中")) << t.ScreenText();
-  EXPECT_EQ(t.Row(12), "(Line 3, column 6: U+2713 is not in GB2312; not opened)");
+  ASSERT_TRUE(t.WaitForRow(11, "UTF-8 文件第 3 行第 6 列: 字符 U+FF71 不能作双字节字符")) << t.ScreenText();
+  EXPECT_EQ(t.Row(12), "(Line 3, column 6: U+FF71 fits no double-byte character; not opened)");
   EXPECT_EQ(t.Cursor(), std::make_pair(9, 15 + 12 + 2 + 25 + 2 + 2));
 
   t.SendText("doc.txt");
