@@ -48,12 +48,17 @@ struct Utf8Count {
   long characters = 0;  // beyond ASCII
 };
 
+// Counts until the faults are many and far more than the characters: text
+// of another encoding, which is all the counts are asked to tell.
 Utf8Count CountUtf8(std::string_view s) {
   Utf8Count count;
   for (size_t i = 0; i < s.size();) {
+    i += AsciiPrefix(s.substr(i));
+    if (i == s.size()) break;
     const Utf8Step step = NextUtf8(s, i);
     if (!step.valid) ++count.faults;
-    else if (step.length > 1) ++count.characters;
+    else ++count.characters;
+    if (count.faults >= 4096 && count.faults > 2 * count.characters) break;
     i += step.length;
   }
   return count;
@@ -126,11 +131,6 @@ void PlaceAtEnd(std::string_view text, EncodingFault* fault) {
   fault->column = static_cast<int>(text.size() - lineStart) + 1;
 }
 
-void AppendPair(unsigned pair, Bytes* out) {
-  out->push_back(static_cast<char>(pair >> 8));
-  out->push_back(static_cast<char>(pair & 0xFF));
-}
-
 EncodingFault CharacterFault(char32_t cp) {
   EncodingFault fault;
   fault.kind = TakesDoubleByteCell(cp) ? EncodingFault::NoFreeCode : EncodingFault::NoCell;
@@ -156,7 +156,7 @@ class DocumentPairs {
   unsigned Of(char32_t cp) {
     if (const unsigned own = PairOfCodePoint(cp)) {
       if (!GlibcCodePointOfPair(own)) return own;
-      if (Has(format_->glibcSpelled, own)) return ExtraCode(cp);
+      if (Has(format_->glibcSpelled, own)) return Extra(cp);
       if (!Has(standard_, own)) standard_.push_back(own);
       return own;
     }
@@ -164,113 +164,220 @@ class DocumentPairs {
       if (!Has(format_->glibcSpelled, alias)) format_->glibcSpelled.push_back(alias);
       return alias;
     }
-    return ExtraCode(cp);
+    return Extra(cp);
   }
 
  private:
   static bool Has(const std::vector<unsigned>& pairs, unsigned pair) {
     return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
   }
+  // The extra table, behind a small cache of the file's own characters.
+  unsigned Extra(char32_t cp) {
+    Slot& slot = cache_[cp % kCacheSlots];
+    if (slot.pair && slot.cp == cp) return slot.pair;
+    const unsigned pair = ExtraCode(cp);
+    if (pair) slot = {cp, pair};
+    return pair;
+  }
 
+  static constexpr size_t kCacheSlots = 512;
+  struct Slot {
+    char32_t cp = 0;
+    unsigned pair = 0;
+  };
   DocumentFormat* format_;
   std::vector<unsigned> standard_;  // pairs met with the standard's code point
+  std::vector<Slot> cache_ = std::vector<Slot>(kCacheSlots);
 };
 
-// UTF-8 text into the suite's text, up to the first fault.
+// Copies the ASCII bytes from *p on to *o, eight at a time where it can.
+inline void CopyAscii(const unsigned char*& p, const unsigned char* end, char*& o) {
+  for (; end - p >= 8; p += 8, o += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ull) break;
+    std::memcpy(o, p, 8);
+  }
+  while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
+}
+
+inline void PutPair(unsigned pair, char*& o) {
+  *o++ = static_cast<char>(pair >> 8);
+  *o++ = static_cast<char>(pair & 0xFF);
+}
+
+// One pass over an input, writing into the end of out: out is grown by
+// `room` bytes for each input byte first and cut to what was written when
+// the pass ends.
+struct Pass {
+  Pass(std::string_view in, std::string* into, size_t room)
+      : text(in),
+        begin(reinterpret_cast<const unsigned char*>(in.data())),
+        p(begin),
+        end(begin + in.size()),
+        out(into) {
+    const size_t start = out->size();
+    out->resize(start + room * in.size());
+    o = out->data() + start;
+  }
+  ~Pass() { out->resize(static_cast<size_t>(o - out->data())); }
+  Pass(const Pass&) = delete;
+  Pass& operator=(const Pass&) = delete;
+
+  size_t Offset() const { return static_cast<size_t>(p - begin); }
+  // Copies ASCII on; false at the end of the input.
+  bool CopyAscii() {
+    common::CopyAscii(p, end, o);
+    return p < end;
+  }
+  unsigned char Next() const { return end - p >= 2 ? p[1] : 0; }
+
+  std::string_view text;
+  const unsigned char* const begin;
+  const unsigned char* p;
+  const unsigned char* const end;
+  std::string* out;
+  char* o;
+};
+
+
+// UTF-8 text into the suite's text (appended to out), up to the first
+// fault. No character takes more bytes inside than in UTF-8.
 std::optional<EncodingFault> DecodeUtf8(std::string_view text, Bytes* out, DocumentFormat* format) {
   DocumentPairs pairs(format);
-  for (size_t i = 0; CopyAsciiRun(text, &i, out);) {
-    const Utf8Step step = NextUtf8(text, i);
-    if (!step.valid) return BytesFault(EncodingFault::NotUtf8, text.substr(i, step.length));
-    const char32_t cp = step.codePoint;
-    // GB2312's hanzi, most of any document, are never spelled otherwise.
-    unsigned pair = cp >= 0x4E00 && cp <= 0x9FFF ? PairOfCodePoint(cp) : 0;
-    if (!pair) pair = pairs.Of(cp);
-    if (!pair) return CharacterFault(cp);
-    AppendPair(pair, out);
-    i += step.length;
+  const uint16_t* plain = PlainPairsOfBmp();
+  Pass x(text, out, 1);
+  while (x.CopyAscii()) {
+    const unsigned char* p = x.p;
+    // Three bytes, most of a Chinese document, straight through the table.
+    if ((p[0] & 0xF0) == 0xE0 && x.end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      const char32_t cp = static_cast<char32_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      if (const unsigned pair = cp >= 0x800 ? plain[cp] : 0) {
+        PutPair(pair, x.o);
+        x.p += 3;
+        continue;
+      }
+    }
+    const Utf8Step step = NextUtf8(text, x.Offset());
+    if (!step.valid) return BytesFault(EncodingFault::NotUtf8, text.substr(x.Offset(), step.length));
+    const unsigned pair = pairs.Of(step.codePoint);
+    if (!pair) return CharacterFault(step.codePoint);
+    PutPair(pair, x.o);
+    x.p += step.length;
   }
   return std::nullopt;
 }
 
-// GB2312, GBK or GB18030 bytes into the suite's text. GB2312 pairs stay as
-// they are; a free code stands for its own character, which keeps that
-// code unless another character took it first. With bytesStay (a file read
-// as bytes) what is no pair of high bytes is copied; otherwise it must be a
-// GB18030 character.
-std::optional<EncodingFault> DecodeGb(std::string_view file, Bytes* out, bool bytesStay) {
-  for (size_t i = 0; CopyAsciiRun(file, &i, out);) {
-    const unsigned char c = At(file, i), d = ByteAt(file, i + 1);
-    if (IsPairByte(c) && IsPairByte(d) && !IsFreeCode(c, d)) {
-      out->push_back(static_cast<char>(c));
-      out->push_back(static_cast<char>(d));
-      i += 2;
-      continue;
-    }
-    const Gb18030Char ch = NextGb18030(file, i);
-    const bool free = IsPairByte(c) && IsPairByte(d);
-    if (ch.length == 0 || (bytesStay && !free)) {
-      if (!bytesStay) return BytesFault(EncodingFault::NotUtf8, file.substr(i, 1));
-      out->push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    const unsigned pair = PairOfCodePoint(ch.codePoint) ? PairOfCodePoint(ch.codePoint)
-                                                        : ExtraCode(ch.codePoint);
-    if (!pair) return CharacterFault(ch.codePoint);
-    AppendPair(pair, out);
-    i += ch.length;
-  }
-  return std::nullopt;
-}
-
-// Whether the bytes are GB18030 characters only, and whether any of them
-// takes four bytes.
-struct GbCheck {
-  bool valid = true;
-  bool fourBytes = false;
+enum class GbRead {
+  kForm,    // GB2312 in form only: stops at the first byte that breaks it
+  kBytes,   // a file read as bytes: pairs of high bytes are characters, the rest stays
+  kStrict,  // a GBK or GB18030 file: every sequence is a character
+  kKeep,    // GB18030 where it is, bytes that are no character as they are
 };
 
-GbCheck CheckGb18030(std::string_view s) {
-  GbCheck check;
+bool IsGb2312Row(unsigned char c) { return InRange(c, 0xA1, 0xA9) || InRange(c, 0xB0, 0xF7); }
+
+// GB2312, GBK or GB18030 bytes into the suite's text (appended to out). A
+// GB2312 pair stays as it is; a free code stands for its own character,
+// which keeps that code unless another character took it first. *four is
+// set when a four-byte sequence was read. Extra codes never take more
+// bytes than the sequences they stand for.
+std::optional<EncodingFault> DecodeGb(std::string_view file, Bytes* out, GbRead read,
+                                      bool* four = nullptr) {
+  Pass x(file, out, 1);
+  while (x.CopyAscii()) {
+    const unsigned char c = x.p[0], d = x.Next();
+    const bool pair = IsPairByte(c) && IsPairByte(d);
+    // The rows of hanzi hold no free code: the common case first.
+    if (pair && (InRange(c, 0xB0, 0xF7) || !IsFreeCode(c, d))) {
+      PutPair(c << 8 | d, x.o);
+      x.p += 2;
+      continue;
+    }
+    if (read == GbRead::kForm && !(pair && IsGb2312Row(c)))
+      return BytesFault(EncodingFault::NotUtf8, file.substr(x.Offset(), 1));
+    const Gb18030Char ch = NextGb18030(file, x.Offset());
+    if (ch.length == 0 || (read == GbRead::kBytes && !pair)) {
+      if (read == GbRead::kStrict) return BytesFault(EncodingFault::NotUtf8, file.substr(x.Offset(), 1));
+      *x.o++ = static_cast<char>(*x.p++);
+      continue;
+    }
+    const unsigned code = PairOfCodePoint(ch.codePoint) ? PairOfCodePoint(ch.codePoint)
+                                                        : ExtraCode(ch.codePoint);
+    if (!code && read != GbRead::kKeep) return CharacterFault(ch.codePoint);
+    if (four && ch.length == 4) *four = true;
+    if (code) {
+      PutPair(code, x.o);
+    } else {
+      std::memcpy(x.o, x.p, ch.length);
+      x.o += ch.length;
+    }
+    x.p += ch.length;
+  }
+  return std::nullopt;
+}
+
+// Whether the bytes are GB18030 characters only.
+bool IsValidGb18030(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     i += AsciiPrefix(s.substr(i));
     if (i == s.size()) break;
     const Gb18030Char ch = NextGb18030(s, i);
-    if (ch.length == 0) return {false, check.fourBytes};
-    check.fourBytes = check.fourBytes || ch.length == 4;
+    if (ch.length == 0) return false;
     i += ch.length;
   }
-  return check;
+  return true;
 }
 
-// What the file is, as the header tells.
-struct Detected {
+// Whether text that did not convert is still all UTF-8: a character that
+// fits no cell stopped it, not a broken sequence.
+bool StillUtf8(const std::optional<EncodingFault>& fault, std::string_view text) {
+  return !fault || (fault->kind != EncodingFault::NotUtf8 && IsValidUtf8(text));
+}
+
+// The suite's text of a file and the encoding it was read in; the extra
+// codes of attempts that were given up are taken back.
+struct Reading {
   Encoding encoding = Encoding::kGb2312;
   bool byteOrderMark = false;
-  bool bytes = false;  // GB2312 of neither form: read as bytes
+  std::optional<EncodingFault> fault;
 };
 
-Detected Detect(std::string_view file) {
+Reading Read(std::string_view file, Bytes* out, DocumentFormat* format) {
+  const int codesBefore = ExtraCodesAssigned();
+  auto giveUp = [&] {
+    out->clear();
+    format->glibcSpelled.clear();
+    ForgetExtraCodesFrom(codesBefore);
+  };
   if (file.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     // A mark decides unless what follows it is no UTF-8 and the whole file
     // is GB2312 text that happens to start with those three bytes.
-    if (IsValidUtf8(file.substr(kByteOrderMark.size())) || !IsGb2312InForm(file))
-      return {Encoding::kUtf8, true, false};
-    return {};
+    const std::string_view text = file.substr(kByteOrderMark.size());
+    std::optional<EncodingFault> fault = DecodeUtf8(text, out, format);
+    if (StillUtf8(fault, text) || !IsGb2312InForm(file)) return {Encoding::kUtf8, true, fault};
+    giveUp();
+    return {Encoding::kGb2312, false, DecodeGb(file, out, GbRead::kBytes)};
   }
-  if (IsGb2312InForm(file)) return {};
-  if (IsValidUtf8(file)) return {Encoding::kUtf8, false, false};
+  if (!DecodeGb(file, out, GbRead::kForm)) return {};
+  giveUp();
+  std::optional<EncodingFault> fault = DecodeUtf8(file, out, format);
+  if (StillUtf8(fault, file)) return {Encoding::kUtf8, false, fault};
+  giveUp();
   // GBK takes almost any high bytes in pairs, broken UTF-8 too; GBK text
   // read as UTF-8 has more faults than characters, UTF-8 with a fault the
   // other way round.
   const Utf8Count utf8 = CountUtf8(file);
-  if (utf8.characters > utf8.faults) return {Encoding::kUtf8, false, false};
-  const GbCheck gb = CheckGb18030(file);
-  if (gb.valid) return {gb.fourBytes ? Encoding::kGb18030 : Encoding::kGbk, false, false};
+  const auto asUtf8 = [&] { return Reading{Encoding::kUtf8, false, DecodeUtf8(file, out, format)}; };
+  if (utf8.characters > utf8.faults) return asUtf8();
+  bool four = false;
+  fault = DecodeGb(file, out, GbRead::kStrict, &four);
+  if (!fault || (fault->kind != EncodingFault::NotUtf8 && IsValidGb18030(file)))
+    return {four ? Encoding::kGb18030 : Encoding::kGbk, false, fault};
+  giveUp();
   // Neither: closer to UTF-8 than to GB2312, or GB2312 bytes as always.
-  if (utf8.faults < GbFaults(file) && utf8.characters > 0) return {Encoding::kUtf8, false, false};
-  return {Encoding::kGb2312, false, true};
+  if (utf8.faults < GbFaults(file) && utf8.characters > 0) return asUtf8();
+  return {Encoding::kGb2312, false, DecodeGb(file, out, GbRead::kBytes)};
 }
 
 }  // namespace
@@ -297,25 +404,30 @@ std::string_view EncodingName(Encoding encoding) {
 
 DecodedText DecodeDocumentText(std::string_view file) {
   DecodedText doc;
-  const Detected form = Detect(file);
-  const std::string_view text = form.byteOrderMark ? file.substr(kByteOrderMark.size()) : file;
-  doc.format.encoding = form.encoding;
-  doc.format.byteOrderMark = form.byteOrderMark;
-  const std::optional<LineEnd> end = MostFrequentLineEnd(text);
-  // A file without any line end is given the one its encoding had before.
-  doc.format.lineEnd = end ? *end : form.encoding == Encoding::kUtf8 ? LineEnd::Lf : LineEnd::CrLf;
-  doc.format.lastLineEnded = text.empty() || text.back() == '\n' || text.back() == '\r';
-
   const int codesBefore = ExtraCodesAssigned();
-  doc.text.reserve(text.size());
-  doc.fault = form.encoding == Encoding::kUtf8 ? DecodeUtf8(text, &doc.text, &doc.format)
-                                               : DecodeGb(text, &doc.text, form.bytes || form.encoding == Encoding::kGb2312);
+  const Reading read = Read(file, &doc.text, &doc.format);
+  doc.format.encoding = read.encoding;
+  doc.format.byteOrderMark = read.byteOrderMark;
+  doc.fault = read.fault;
   if (doc.fault) {
     PlaceAtEnd(doc.text, &*doc.fault);
     doc.text.clear();
     ForgetExtraCodesFrom(codesBefore);
+    return doc;
   }
+  const std::string_view text = read.byteOrderMark ? file.substr(kByteOrderMark.size()) : file;
+  const std::optional<LineEnd> end = MostFrequentLineEnd(text);
+  // A file without any line end is given the one its encoding had before.
+  doc.format.lineEnd = end ? *end : read.encoding == Encoding::kUtf8 ? LineEnd::Lf : LineEnd::CrLf;
+  doc.format.lastLineEnded = text.empty() || text.back() == '\n' || text.back() == '\r';
   return doc;
+}
+
+Bytes TextOfGb18030(std::string_view bytes) {
+  Bytes text;
+  text.reserve(bytes.size());
+  DecodeGb(bytes, &text, GbRead::kKeep);
+  return text;
 }
 
 DecodedDocument DecodeDocument(std::string_view file) {
@@ -332,22 +444,37 @@ namespace {
 // A line's text in UTF-8; the first byte that has no UTF-8 form stops it.
 std::optional<EncodingFault> AppendUtf8Line(std::string_view line, const DocumentFormat& format,
                                             std::string* out) {
-  for (size_t i = 0; CopyAsciiRun(line, &i, out);) {
-    const unsigned char c = At(line, i), d = ByteAt(line, i + 1);
-    char32_t cp = IsHighByte(c) && IsHighByte(d) ? CharacterOfPair(c, d) : 0;
-    if (!cp) {
-      EncodingFault fault =
-          BytesFault(EncodingFault::NoUtf8Form, line.substr(i, IsHighByte(c) && IsHighByte(d) ? 2 : 1));
-      fault.column = static_cast<int>(i) + 1;
-      return fault;
+  const char32_t* gb2312 = PairCodePoints();
+  const bool respelled = !format.glibcSpelled.empty();
+  // Two bytes inside never take more than four in UTF-8.
+  Pass x(line, out, 2);
+  while (x.CopyAscii()) {
+    const unsigned char c = x.p[0], d = x.Next();
+    char32_t cp = IsPairByte(c) && IsPairByte(d) ? gb2312[(c - 0xA1) * 94 + (d - 0xA1)] : 0;
+    if (!cp || respelled) {
+      cp = IsHighByte(c) && IsHighByte(d) ? CharacterOfPair(c, d) : 0;
+      if (!cp) {
+        EncodingFault fault = BytesFault(EncodingFault::NoUtf8Form,
+                                         line.substr(x.Offset(), IsHighByte(c) && IsHighByte(d) ? 2 : 1));
+        fault.column = static_cast<int>(x.Offset()) + 1;
+        return fault;
+      }
+      const unsigned pair = c << 8 | d;
+      if (std::find(format.glibcSpelled.begin(), format.glibcSpelled.end(), pair) !=
+          format.glibcSpelled.end())
+        cp = GlibcCodePointOfPair(pair);
     }
-    const unsigned pair = c << 8 | d;
-    if (!format.glibcSpelled.empty() &&
-        std::find(format.glibcSpelled.begin(), format.glibcSpelled.end(), pair) !=
-            format.glibcSpelled.end())
-      cp = GlibcCodePointOfPair(pair);
-    AppendUtf8(cp, out);
-    i += 2;
+    if (cp >= 0x800 && cp < 0x10000) {
+      *x.o++ = static_cast<char>(0xE0 | cp >> 12);
+      *x.o++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      *x.o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      std::string utf8;
+      AppendUtf8(cp, &utf8);
+      std::memcpy(x.o, utf8.data(), utf8.size());
+      x.o += utf8.size();
+    }
+    x.p += 2;
   }
   return std::nullopt;
 }
@@ -385,7 +512,15 @@ EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFo
   return out;
 }
 
-bool OpensAsUtf8(std::string_view file) { return Detect(file).encoding == Encoding::kUtf8; }
+bool OpensAsUtf8(std::string_view file) {
+  // Read as it would be opened; the codes that took are taken back.
+  const int codesBefore = ExtraCodesAssigned();
+  Bytes text;
+  DocumentFormat format;
+  const bool utf8 = Read(file, &text, &format).encoding == Encoding::kUtf8;
+  ForgetExtraCodesFrom(codesBefore);
+  return utf8;
+}
 
 std::optional<EncodingFault> ReadsBackAsUtf8(std::string_view gbFile) {
   if (!OpensAsUtf8(gbFile)) return std::nullopt;

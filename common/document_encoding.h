@@ -70,6 +70,11 @@ struct DecodedText {
 // is refused takes back the codes it took.
 DecodedText DecodeDocumentText(std::string_view file);
 
+// GB18030 bytes (GB2312 and GBK are such bytes) in the suite's text, for
+// files the suite writes in GB18030; bytes that are no character, and
+// characters without a code, stay as they are.
+Bytes TextOfGb18030(std::string_view bytes);
+
 struct DecodedDocument {
   DocumentFormat format;
   std::vector<Bytes> lines;  // empty when fault is set

@@ -174,17 +174,19 @@ bool HoldsExtraCharacters(std::string_view text) {
 
 GbForm AppendGb18030Text(std::string_view text, std::string* out) {
   GbForm form = GbForm::kGb2312;
+  size_t copied = 0;  // text before it is in out
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const unsigned char d = ByteAt(text, i + 1);
-    const char32_t extra = IsHighByte(c) ? ExtraCharacter(c, d) : 0;
+    // Extra codes lie outside the rows of hanzi; a pair stays a pair, its
+    // second byte is never taken for a first.
+    const char32_t extra = IsHighByte(c) && (c < 0xB0 || c > 0xF7) ? ExtraCharacter(c, d) : 0;
     if (!extra) {
-      // A pair stays a pair: its second byte is never taken for a first.
-      const size_t n = IsHighByte(c) && IsHighByte(d) ? 2 : 1;
-      out->append(text.substr(i, n));
-      i += n;
+      i += IsHighByte(c) && IsHighByte(d) ? 2 : 1;
       continue;
     }
+    out->append(text.substr(copied, i - copied));
+    copied = i + 2;
     const size_t at = out->size();
     const int n = AppendGb18030(extra, out);
     if (n == 4) {
@@ -196,6 +198,7 @@ GbForm AppendGb18030Text(std::string_view text, std::string* out) {
     }
     i += 2;
   }
+  if (copied < text.size()) out->append(text.substr(copied));
   return form;
 }
 

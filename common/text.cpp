@@ -114,6 +114,7 @@ constexpr int kRowCells = 94;  // cells A1h-FEh of a row, rows A1h-FEh
 struct PairTable {
   std::vector<char32_t> codePoint = std::vector<char32_t>(kRowCells * kRowCells, 0);
   std::vector<uint16_t> bmpPair = std::vector<uint16_t>(0x10000, 0);  // all of them are in the BMP
+  std::vector<uint16_t> plainPair;  // bmpPair without the pairs glibc spells otherwise
   std::unordered_map<char32_t, unsigned> alias;  // glibc's other code points
   std::vector<std::pair<unsigned, char32_t>> glibc;  // and the other way round (two)
 };
@@ -149,6 +150,11 @@ const PairTable& Pairs() {
         }
       }
     }
+    t.plainPair = t.bmpPair;
+    for (const auto& respelled : t.glibc) {
+      const unsigned pair = respelled.first;
+      t.plainPair[t.codePoint[((pair >> 8) - 0xA1) * kRowCells + ((pair & 0xFF) - 0xA1)]] = 0;
+    }
     return t;
   }();
   return table;
@@ -162,6 +168,10 @@ char32_t CodePointOfPair(unsigned char first, unsigned char second) {
 }
 
 unsigned PairOfCodePoint(char32_t cp) { return cp <= 0xFFFF ? Pairs().bmpPair[cp] : 0; }
+
+const char32_t* PairCodePoints() { return Pairs().codePoint.data(); }
+
+const uint16_t* PlainPairsOfBmp() { return Pairs().plainPair.data(); }
 
 unsigned PairOfCodePointOrAlias(char32_t cp) {
   if (const unsigned pair = PairOfCodePoint(cp)) return pair;

@@ -1,6 +1,7 @@
 // GB2312 byte-string helpers shared by all three programs.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,12 @@ unsigned PairOfCodePoint(char32_t cp);  // first byte * 256 + second byte
 // PairOfCodePoint, or the pair of glibc's GB2312 code point for it (U+2015
 // for A1AA, U+30FB for A1A4), as text from tools built on glibc has them.
 unsigned PairOfCodePointOrAlias(char32_t cp);
+// For loops over whole files: the code point of every pair of the GB2312
+// rows, at (first - A1h) * 94 + (second - A1h), 0 where CodePointOfPair is
+// 0; and for each code point below 10000h its pair where every document
+// spells it the same way (PairOfCodePoint without glibc's two).
+const char32_t* PairCodePoints();
+const uint16_t* PlainPairsOfBmp();
 // glibc's code point for the pair where it differs from the national
 // standard's (U+2015 for A1AA, U+30FB for A1A4); 0 for every other pair.
 char32_t GlibcCodePointOfPair(unsigned pair);
