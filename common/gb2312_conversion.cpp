@@ -134,6 +134,30 @@ std::optional<Gb2312Fault> Utf8ToText(std::string_view utf8, Bytes* out, Spellin
   return FromUtf8(utf8, out, [spellings](char32_t cp) { return PairOfCharacter(cp, spellings); });
 }
 
+namespace {
+
+// utf8 through convert, with "?" for each piece it stops at.
+template <typename Convert>
+Bytes WithMarks(std::string_view utf8, Convert convert) {
+  Bytes out;
+  while (const std::optional<Gb2312Fault> fault = convert(utf8, &out)) {
+    out += '?';
+    utf8.remove_prefix(fault->offset + fault->bytes.size());
+  }
+  return out;
+}
+
+}  // namespace
+
+Bytes SuiteText(std::string_view utf8) {
+  return WithMarks(utf8, [](std::string_view in, Bytes* out) { return Utf8ToText(in, out); });
+}
+
+Bytes Gb(std::string_view utf8) {
+  // Messages are checked by tests; at run time keep going with a mark.
+  return WithMarks(utf8, [](std::string_view in, Bytes* out) { return Utf8ToGb2312(in, out); });
+}
+
 std::optional<Gb2312Fault> Gb18030ToText(std::string_view text, Bytes* out, Spellings spellings) {
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);

@@ -68,6 +68,10 @@ char32_t CharacterOfPair(unsigned char first, unsigned char second);
 std::optional<Gb2312Fault> Utf8ToText(std::string_view utf8, Bytes* out,
                                       Spellings spellings = Spellings::kAlsoGlibc);
 
+// UTF-8 in the suite's text as typed keys give it: "?" for what fits no
+// double-byte cell or is no UTF-8.
+Bytes SuiteText(std::string_view utf8);
+
 // GBK or GB18030 into the suite's text; its GB2312 pairs stay as they are.
 std::optional<Gb2312Fault> Gb18030ToText(std::string_view text, Bytes* out,
                                          Spellings spellings = Spellings::kAlsoGlibc);

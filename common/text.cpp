@@ -186,16 +186,6 @@ char32_t GlibcCodePointOfPair(unsigned pair) {
   return 0;
 }
 
-Bytes Gb(std::string_view utf8) {
-  // Messages are checked by tests; at run time keep going with a mark.
-  Bytes out;
-  while (const auto fault = Utf8ToGb2312(utf8, &out)) {
-    out += '?';
-    utf8.remove_prefix(fault->offset + fault->bytes.size());
-  }
-  return out;
-}
-
 bool FitsGb2312(std::string_view utf8) {
   Bytes out;
   return !Utf8ToGb2312(utf8, &out);
