@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "common/text.h"
+#include "tests/harness/codecs.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
 #include "tests/moxi/core/terminal_support.h"
@@ -98,6 +100,28 @@ TEST(Utf8Terminal, RefusedFileFromTheCommandLineAsksForAName) {
   t.SendKeys({"C-q"});
   EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
   EXPECT_EQ(ReadFile("bad.txt"), "中文\xFF\n");
+}
+
+// 堃 typed on the terminal (as an input method sends it) goes into a GB2312
+// document like any Chinese character; the file becomes GBK.
+TEST(Utf8Terminal, CharacterBeyondGb2312TypedIntoAGb2312Document) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  WriteFile("doc.txt", common::Gb("王先生") + "\r\n");
+  TmuxSession t({dir / "moxi.exe", "doc.txt"});
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt________Line 1")) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "王先生");
+  t.SendKeys({"Right"});
+  ASSERT_TRUE(t.WaitForRow(24, "Line 1  _____Col 3 ")) << t.ScreenText();
+  t.SendText("堃");
+  ASSERT_TRUE(t.WaitForRow(1, "王堃先生")) << t.ScreenText();
+  EXPECT_TRUE(t.WaitForRow(24, "doc.txt________Line 1  _____Col 5 ")) << t.ScreenText();
+  t.SendKeys({"F2"});
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____GBK_Line 1")) << t.ScreenText();
+  EXPECT_EQ(ReadFile("doc.txt"), testing_support::PythonEncoded("王堃先生\r\n", "gbk"));
+  t.SendKeys({"C-q"});
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
 }
 
 }  // namespace
