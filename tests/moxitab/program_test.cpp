@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "common/text.h"
+#include "tests/harness/codecs.h"
 #include "tests/harness/scratch.h"
 #include "tests/moxitab/drawing.h"
 #include "tests/moxitab/tool.h"
@@ -85,6 +86,30 @@ TEST(MoxitabProgram, DashesAndDotsGoThroughAsTheEditorHasThem) {
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out, c.back);
   }
+}
+
+// Names GB2312 lacks go into the table as the editor saves them (GB18030)
+// and come back out of it as themselves, in UTF-8 or in the GB encoding.
+TEST(MoxitabProgram, NamesBeyondGb2312MakeTheRoundTrip) {
+  ScratchDir dir;
+  const std::string data = "姓名,城市\r\n朱镕基,北京\r\n王堃,𠀀城\r\n";
+  ToolResult table = RunTool({"table", "--line-type=3"}, data);
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find(testing_support::PythonEncoded("│朱镕基│北京│", "gb18030")), std::string::npos)
+      << testing_support::PythonDecoded(table.out, "gb18030");
+  EXPECT_NE(table.out.find(testing_support::PythonEncoded("│王堃  │𠀀城│", "gb18030")), std::string::npos);
+  WriteFile("table.txt", table.out);
+  ToolResult csv = RunTool({"csv", "table.txt"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, data);
+  ToolResult gb = RunTool({"--encoding", "gb2312", "csv", "table.txt"});
+  EXPECT_EQ(gb.out, testing_support::PythonEncoded(data, "gb18030"));
+  ToolResult md = RunTool({"md", "table.txt"});
+  EXPECT_NE(md.out.find("| 王堃 | 𠀀城 |"), std::string::npos) << md.out;
+  // From GBK data as well.
+  ToolResult fromGbk = RunTool({"--encoding", "gb2312", "table", "--line-type=3"},
+                               testing_support::PythonEncoded(data, "gb18030"));
+  EXPECT_EQ(fromGbk.out, table.out);
 }
 
 TEST(MoxitabProgram, DefaultLineTypeIsTheEditorsInThisDirectory) {
