@@ -22,17 +22,17 @@ unsigned char FillAttr() {
   return static_cast<unsigned char>((E().backColour & 7) * 16 + (E().textColour & 15));
 }
 
-Bytes VisiblePart(const Bytes& line, int* startCol) {
+Bytes VisiblePart(std::string_view line, int* startCol) {
   const int H = E().horizOffset;
   *startCol = 1;
-  if (H <= 0) return line.substr(0, kTextColumns);
+  if (H <= 0) return Bytes(line.substr(0, kTextColumns));
   if (static_cast<int>(line.size()) <= H) return Bytes();
   if (!common::IsHighByte(static_cast<unsigned char>(line[H])) ||
       common::HighByteRun(line, H) % 2 == 0)
-    return line.substr(H, kTextColumns);
+    return Bytes(line.substr(H, kTextColumns));
   // Byte H+1 is the second half of a character that the window edge cuts.
   *startCol = 2;
-  return line.substr(H + 1, kTextColumns - 1);
+  return Bytes(line.substr(H + 1, kTextColumns - 1));
 }
 
 namespace {
@@ -44,7 +44,7 @@ int LastWindowRow() {
 // Row bytes for all 78 text columns of line n.
 Bytes FullRow(int n) {
   int start;
-  Bytes part = n <= E().lineCount ? VisiblePart(Line(n), &start) : Bytes();
+  Bytes part = n <= E().lineCount ? VisiblePart(LineView(n), &start) : Bytes();
   if (part.empty()) start = 1;
   Bytes row(start - 1, ' ');
   row += part;
@@ -61,7 +61,7 @@ void RedrawScreen() {
   for (int r = 1; r <= LastWindowRow(); ++r) {
     int n = r + E().topOffset;
     int start;
-    Bytes part = VisiblePart(Line(n), &start);
+    Bytes part = VisiblePart(LineView(n), &start);
     if (!part.empty()) {
       PutCursor(r, start);
       common::Print(part);

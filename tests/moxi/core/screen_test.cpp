@@ -32,7 +32,7 @@ TEST_F(CoreScreen, LineAndColumnNumbersBeforeEachKey) {
   common::scripted::Start();
   E().displayRows = 23;
   E().fileName = "x";
-  E().lineCount = 1240;
+  moxi::InsertLines(1, 1239);
   E().topOffset = 1230;
   E().modeTexts = "Ins ON_______Lcp OFF______Draw OFF_____";
   moxi::ShowStatusLine();
