@@ -51,12 +51,15 @@ Utf8Count CountUtf8(std::string_view s) {
 }
 
 bool IsUtf8Document(std::string_view file, bool byteOrderMark) {
-  const Utf8Count utf8 = CountUtf8(byteOrderMark ? file.substr(kByteOrderMark.size()) : file);
-  const long gb = GbFaults(file);
   // A mark decides unless what follows it is no UTF-8 and the whole file
   // is GB2312 text that happens to start with those three bytes.
-  if (byteOrderMark) return utf8.faults == 0 || gb != 0;
+  if (byteOrderMark)
+    return CountUtf8(file.substr(kByteOrderMark.size())).faults == 0 || GbFaults(file) != 0;
+  // The GB2312 count first: it decides a GB2312 file alone, without the
+  // slower pass over the file as UTF-8.
+  const long gb = GbFaults(file);
   if (gb == 0) return false;
+  const Utf8Count utf8 = CountUtf8(file);
   return utf8.faults == 0 || (utf8.faults < gb && utf8.characters > 0);
 }
 
