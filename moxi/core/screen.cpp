@@ -161,14 +161,40 @@ void UpdateModeTexts() {
     common::SetCursorShape(7, 7);
 }
 
+namespace {
+
+// A number in at most room characters: as it is, or rounded to thousands
+// ("k"), millions ("M") or thousands of millions ("G").
+std::string Shortened(long value, size_t room) {
+  std::string text = std::to_string(value);
+  for (const auto& [unit, suffix] : {std::pair{1000L, 'k'}, {1000000L, 'M'}, {1000000000L, 'G'}}) {
+    if (text.size() <= room) break;
+    text = std::to_string((value + unit / 2) / unit) + suffix;
+  }
+  return text;
+}
+
+// " " + the number + its trailing blanks, within a field of width columns:
+// numbers that leave room keep all of them, longer ones fewer, and one
+// that does not fit at all is shortened.
+Bytes NumberField(long value, int width, int trailing) {
+  Bytes field = " " + Shortened(value, static_cast<size_t>(width - 1));
+  field.append(static_cast<size_t>(std::min(trailing, width - static_cast<int>(field.size()))), ' ');
+  return field;
+}
+
+}  // namespace
+
 void ShowPosition() {
   CursorMark mark = MarkCursor();
   const int line = CursorLine(), pos = CursorPos();
   StatusColours();
+  // The fields end before "Col" (column 29) and before the mode texts
+  // (column 41).
   PutCursor(StatusRow(), 20);
-  common::Print(" " + std::to_string(line) + "  ");
+  common::Print(NumberField(line, 9, 2));
   PutCursor(StatusRow(), 32);
-  common::Print(" " + std::to_string(pos) + " ");
+  common::Print(NumberField(pos, 9, 1));
   NormalColours();
   PutCursor(mark.row, mark.col);
 }
