@@ -107,13 +107,6 @@ void DocumentLoaded() {
 
 void TidyLines() { E().lines.Tidy(); }
 
-int HighByteRun(const Bytes& text, int pos) {
-  int run = common::HighByteRun(text, pos);
-  return run == 0 ? 1 : run;
-}
-
-int HighByteRun(int n, int pos) { return HighByteRun(Line(n), pos); }
-
 int RightmostPos(int n) {
   constexpr int kOpenWidth = 1500;
   return std::max<int>(kOpenWidth, static_cast<int>(LineView(n).size()) + 1);

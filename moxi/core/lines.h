@@ -37,13 +37,6 @@ void DocumentLoaded();
 // back the memory of lines that were only read.
 void TidyLines();
 
-// The high-byte run at position pos of line n, as the editing commands
-// count it: 1 when pos lies beyond the line or holds a byte below 161,
-// else the number of high bytes ending at pos. Odd: a character starts at
-// pos; even: pos holds the second byte of a double-byte character.
-int HighByteRun(int n, int pos);
-int HighByteRun(const Bytes& text, int pos);
-
 // The last document position the cursor may take on line n: one past the
 // line's end, and on short lines the open width of 1500 columns that the
 // cursor may roam and type into.

@@ -13,9 +13,8 @@ namespace moxi {
 
 namespace {
 
-bool High(unsigned char c) { return common::IsHighByte(c); }
-bool ScreenHigh(int row, int col) { return High(common::ScreenByte(row, col)); }
-int Len(const Bytes& b) { return static_cast<int>(b.size()); }
+bool ScreenHigh(int row, int col) { return common::IsHighByte(common::ScreenByte(row, col)); }
+using common::Len;
 
 const char kBackspaceKey[] = "\x08";
 const std::string kDelKey("\0S", 2);  // scan 83
@@ -244,7 +243,7 @@ void CmdBackspace() {
       CmdEnd();
       return;
     }
-    int width = target >= 2 && High(line[target - 1]) ? 2 : 1;
+    int width = target >= 2 && common::IsHighAt(line, target) ? 2 : 1;
     int start = target - width + 1;
     SetLine(n, line.erase(start - 1, width));
     e.horizOffset -= kViewStep;

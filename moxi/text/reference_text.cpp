@@ -28,7 +28,7 @@ ReferenceChar ReferenceCharAt(const std::function<std::string_view(int)>& lineAt
       return result;
     }
     Bytes copy;
-    if (common::HighByteRun(line, col) % 2 == 1) {
+    if (common::IsFirstByte(line, col)) {
       if (col == len) {  // a first byte without its second: nothing whole to copy
         result.typed = " ";
         return result;
