@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +114,8 @@ void RemoveFile(const std::string& name) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail("cannot delete", name);
 }
 
-std::string ReadWholeFile(const std::string& name) {
+std::string ReadWholeFile(const std::string& name,
+                          const std::function<void(size_t, size_t)>& progress) {
   std::string path = ResolveName(name);
   int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) Fail("cannot open", name);
@@ -121,7 +123,8 @@ std::string ReadWholeFile(const std::string& name) {
   // Made once at the file's size: growing it as it is read would copy it
   // again and again and hold it twice for a moment.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  out.reserve(size);
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -134,6 +137,7 @@ std::string ReadWholeFile(const std::string& name) {
     }
     if (n == 0) break;
     out.append(buf, n);
+    if (progress) progress(out.size(), std::max(size, out.size()));
   }
   ::close(fd);
   return out;
@@ -233,6 +237,11 @@ void RemovePendingTemporary() {
 }
 
 void ReplaceFileAtomically(const std::string& name, std::string_view content) {
+  ReplaceFileAtomically(name, [content](const ByteSink& sink) { sink(content); });
+}
+
+void ReplaceFileAtomically(const std::string& name,
+                           const std::function<void(const ByteSink&)>& write) {
   std::string path = FollowLinks(ResolveName(name));
   mode_t mode;
   struct stat st;
@@ -251,7 +260,7 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content) {
   if (fd < 0) Fail("cannot create a file beside", name);
   SetPending(tmp);
   try {
-    WriteAllOrFail(fd, content, name);
+    write([fd, &name](std::string_view piece) { WriteAllOrFail(fd, piece, name); });
     // The owner stays (root saving someone's file); only root may do this,
     // and the file is still replaced when it cannot be done.
     if (existed && (st.st_uid != geteuid() || st.st_gid != getegid())) {

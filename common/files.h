@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,10 @@ std::optional<long> FileLength(const std::string& name);
 bool FileExists(const std::string& name);
 void RemoveFile(const std::string& name);  // missing file is no failure
 
-// Whole file as bytes; FileError when it cannot be read.
-std::string ReadWholeFile(const std::string& name);
+// Whole file as bytes; FileError when it cannot be read. progress, when
+// given, hears of the bytes read so far and the file's size as it goes.
+std::string ReadWholeFile(const std::string& name,
+                          const std::function<void(size_t, size_t)>& progress = {});
 
 // Lines of a text file's bytes: CR LF ends a line (a lone LF or CR too);
 // a last line without an ending counts when it is not empty.
@@ -34,6 +37,11 @@ std::vector<std::string> SplitTextLines(std::string_view content);
 // failure, and a successful save removes those of the same target that
 // processes which no longer run left behind.
 void ReplaceFileAtomically(const std::string& name, std::string_view content);
+// The same for content that write hands over piece by piece to the sink it
+// is given (a long document streamed without a copy of the whole file).
+using ByteSink = std::function<void(std::string_view)>;
+void ReplaceFileAtomically(const std::string& name,
+                           const std::function<void(const ByteSink&)>& write);
 
 // Removes the temporary of a rewrite in progress; async-signal-safe, for
 // the handlers of signals that end the program.
