@@ -4,6 +4,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace moxi {
 
 void LineStore::Clear() {
@@ -25,33 +29,55 @@ void LineStore::AddRead(size_t start, size_t length) {
   entries_.push_back((static_cast<std::uint64_t>(length) << kStartBits) | start);
 }
 
+namespace {
+
+// Calls end(at) for every CR and LF of text, in order: sixteen bytes at a
+// time where the machine has SSE2, so that a file's line ends are found at
+// memory speed.
+template <typename OnEnd>
+void ForEachLineEnd(std::string_view text, OnEnd&& end) {
+  const char* const p = text.data();
+  const size_t size = text.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+    while (mask != 0) {
+      end(i + static_cast<size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < size; ++i)
+    if (p[i] == '\r' || p[i] == '\n') end(i);
+}
+
+}  // namespace
+
 void LineStore::Load(std::string text) {
   Clear();
   text_ = std::move(text);
+  // An estimate of the lines, so that the index rarely grows while it is
+  // made (and is then cut to its size).
+  entries_.reserve(text_.size() / 40 + 16);
   const char* const p = text_.data();
-  const size_t size = text_.size();
-  // One entry per LF, and rarely more (lone CRs): counted first so that the
-  // index is made once at its size.
-  entries_.reserve(static_cast<size_t>(std::count(p, p + size, '\n')) + 1);
-  size_t pos = 0;
-  size_t lf = 0;  // the next LF at or after pos (size: none)
-  bool lfKnown = false;
-  while (pos < size) {
-    if (!lfKnown || lf < pos) {
-      const void* hit = std::memchr(p + pos, '\n', size - pos);
-      lf = hit ? static_cast<const char*>(hit) - p : size;
-      lfKnown = true;
+  size_t start = 0;
+  bool afterCr = false;  // the last end was a CR: an LF right behind it belongs to it
+  ForEachLineEnd(text_, [&](size_t at) {
+    if (p[at] == '\n' && afterCr && at == start) {
+      start = at + 1;
+      afterCr = false;
+      return;
     }
-    const void* crHit = std::memchr(p + pos, '\r', lf - pos);
-    if (crHit) {
-      const size_t cr = static_cast<const char*>(crHit) - p;
-      AddRead(pos, cr - pos);
-      pos = cr + 1 == lf ? lf + 1 : cr + 1;
-    } else {
-      AddRead(pos, lf - pos);
-      pos = lf + 1;
-    }
-  }
+    AddRead(start, at - start);
+    afterCr = p[at] == '\r';
+    start = at + 1;
+  });
+  if (start < text_.size()) AddRead(start, text_.size() - start);
+  if (entries_.capacity() > entries_.size() + entries_.size() / 4) entries_.shrink_to_fit();
 }
 
 std::string_view LineStore::View(size_t n) const {
