@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -72,13 +73,16 @@ Options ParseParameterLines(const std::vector<Bytes>& lines, const Date& today) 
     EndRun(1, Gb("参数表文件 VELD 中没有样本表格文件名 /S=\nThe parameter file VELD names no sample table (/S=)"));
   opt.sample = FileNameValue(*sample);
   if (std::optional<Bytes> o = TextOption(options, "/O=")) opt.output = FileNameValue(*o);
-  if (auto v = NumberOption(options, "/B=")) opt.first = ClampRecordNumber(*v);
+  // Record numbers start at 1: a first record below it would print rows
+  // of no record.
+  if (auto v = NumberOption(options, "/B=")) opt.first = std::max(1L, ClampRecordNumber(*v));
   if (auto v = NumberOption(options, "/E=")) opt.last = std::isnan(*v) ? 0 : *v;
   if (auto v = NumberOption(options, "/PL=")) opt.pageLength = Clamp16(*v);
   if (auto v = NumberOption(options, "/LM=")) opt.leftMargin = Clamp16(*v);
   if (auto v = NumberOption(options, "/PM=")) opt.pageGap = Clamp16(*v);
   if (auto v = NumberOption(options, "/YM=")) opt.firstPage = Clamp16(*v);
   if (auto v = NumberOption(options, "/X=")) opt.strict = Clamp16(*v) == 1;
+  if (auto v = NumberOption(options, "/DL=")) opt.keepDeleted = Clamp16(*v) != 0;
   opt.year = TextOption(options, "/Y=").value_or(std::to_string(today.year));
   opt.month = TextOption(options, "/M=").value_or(std::to_string(today.month));
   opt.day = TextOption(options, "/D=").value_or(std::to_string(today.day));

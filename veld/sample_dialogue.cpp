@@ -63,7 +63,7 @@ bool GenerateSampleTable(State& s) {
   const std::vector<FieldInfo>& fields = s.data.fields;
   for (int i = 1; i <= static_cast<int>(fields.size()); ++i) {
     const FieldInfo& f = fields[i - 1];
-    if (f.type == 'M') continue;
+    if (f.type == 'M' || f.unprintable) continue;
     for (;;) {
       Print(Gb("印《") + f.title + Gb("》否? ( N--不要 )"));
       if (AnsweredNo()) {
