@@ -87,7 +87,8 @@ bool GenerateSampleTable(State& s) {
   Print("? ");
   Bytes title = common::InputLine();
   common::EndLine();
-  std::vector<Bytes> lines = SampleTableLines(rows, s.lineType, title, s.data.name);
+  std::vector<Bytes> lines = SampleTableLines(rows, s.lineType, title, s.data.name,
+                                              PageCellWidth(s.opt.firstPage, s.data.recordCount));
   Bytes content;
   for (const Bytes& l : lines) content += l + "\r\n";
   common::ReplaceFileAtomically(s.opt.sample, content);
