@@ -288,8 +288,9 @@ Bytes MaskedName(const Bytes& name) {
 }
 
 std::optional<SourceName> ParseSourceName(const Bytes& name) {
+  // The parameter file is GB2312; libraries and servers name things in UTF-8.
   if (IsConnectionUri(name)) {
-    auto [uri, table] = WithoutTable(name);
+    auto [uri, table] = WithoutTable(common::Utf8(name));
     return SourceName{SourceName::kPostgres, uri, PercentDecoded(table), MaskedName(name)};
   }
   struct Extension {
@@ -307,7 +308,7 @@ std::optional<SourceName> ParseSourceName(const Bytes& name) {
     // NAME.ext:PART
     for (size_t colon = name.find(':'); colon != Bytes::npos; colon = name.find(':', colon + 1))
       if (EndsWithNoCase(std::string_view(name).substr(0, colon), e.ext))
-        return SourceName{e.kind, name.substr(0, colon), name.substr(colon + 1), name};
+        return SourceName{e.kind, name.substr(0, colon), common::Utf8(name.substr(colon + 1)), name};
   }
   return std::nullopt;
 }

@@ -66,8 +66,8 @@ void PutDbfValue(const FieldInfo& f, std::string_view gbText, Bytes* out);
 // What line 1 names when it is no .dbf.
 struct SourceName {
   enum Kind { kCsv, kSheet, kSqlite, kPostgres } kind;
-  std::string path;  // file, or the connection URI without table=
-  Bytes part;        // :SHEET, :TABLE or table=NAME; empty: the default one
+  Bytes path;        // file (GB2312, as names are), or the connection URI without table= (UTF-8)
+  std::string part;  // :SHEET, :TABLE or table=NAME in UTF-8; empty: the default one
   Bytes shown;       // as messages show it (a password masked)
 };
 std::optional<SourceName> ParseSourceName(const Bytes& line1Name);

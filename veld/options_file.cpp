@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/number.h"
+#include "veld/data_source.h"
 #include "veld/format.h"
 #include "veld/options.h"
 #include "veld/run.h"
@@ -56,7 +57,9 @@ Options ParseParameterLines(const std::vector<Bytes>& lines, const Date& today) 
   Bytes line1 = lines.empty() ? Bytes() : common::TrimLeft(common::TrimRight(lines[0]));
   Options opt;
   Bytes options;
-  size_t slash = line1.find('/');
+  // A connection URI holds "/" of its own: its options follow a blank.
+  size_t slash = IsConnectionUri(line1) ? line1.find(" /") : line1.find('/');
+  if (slash != Bytes::npos && line1[slash] == ' ') ++slash;
   if (slash != Bytes::npos) {
     opt.dataName = line1.substr(0, slash);
     options = line1.substr(slash);
@@ -97,13 +100,15 @@ namespace {
 
 // A "/" would start the next option when the file is read back (a path
 // given as the data file would leave no name at all), so it is refused.
-Bytes Ask(std::string_view prompt) {
+// A connection URI, on a line of its own, keeps its "/".
+Bytes Ask(std::string_view prompt, bool uriAllowed = false) {
   for (;;) {
     common::Print(Gb(prompt));
     common::Print("? ");
     Bytes reply = common::InputLine();
     common::EndLine();
     if (reply.find('/') == Bytes::npos) return reply;
+    if (uriAllowed && IsConnectionUri(common::TrimLeft(reply)) && reply.find(' ') == Bytes::npos) return reply;
     common::PrintLine(Gb("回答中不能有 \"/\", 请重新输入  An answer cannot hold \"/\""));
   }
 }
@@ -114,7 +119,7 @@ bool Blank(const Bytes& text) { return common::TrimRight(text).empty(); }
 
 void CreateParameterFile() {
   Bytes name;
-  do name = Ask("数据库文件名   dBASE file name");
+  do name = Ask("数据库文件名   dBASE file name", /*uriAllowed=*/true);
   while (Blank(name));
   Bytes sample;
   do sample = Ask("样本表格文件名 SAMPLE TABLE file name  /S=");

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "veld/data_source.h"
 
 namespace veld {
@@ -129,10 +130,10 @@ OpenedRows OpenSqlite(const SourceName& name) {
   }
   std::string table = name.part;
   if (table.empty()) {
-    std::string stem = std::filesystem::path(name.path).stem().string();
+    std::string stem = std::filesystem::path(common::Utf8(name.path)).stem().string();
     if (tables.size() == 1) table = tables[0];
     else if (std::find(tables.begin(), tables.end(), stem) != tables.end()) table = stem;
-    else throw SourceError("name the table after a colon (" + name.path + ":TABLE); tables: " + Listed(tables));
+    else throw SourceError("name the table after a colon (" + common::Utf8(name.path) + ":TABLE); tables: " + Listed(tables));
   } else if (std::find(tables.begin(), tables.end(), table) == tables.end()) {
     throw SourceError("no table " + table + "; tables: " + Listed(tables));
   }
