@@ -52,7 +52,7 @@ void WritePython(const std::string& script) {
 
 // The sales data as a dBASE file would hold it: NAME C 4, AMOUNT N 6 with
 // two decimals, CITY C 4.
-void WriteSalesDbf() {
+void WriteDecimalSalesDbf() {
   WriteFile("sales.dbf", MakeDbf({{"NAME", 'C', 4, ""}, {"AMOUNT", 'N', 6, ""}, {"CITY", 'C', 4, ""}},
                                  {{{G("张三"), "12.25", G("北京")}}, {{G("李四"), "100.50", G("上海")}}}));
 }
@@ -74,7 +74,7 @@ const char kSalesSql[] =
     "INSERT INTO sales VALUES ('张三', 12.25, '北京'), ('李四', 100.5, '上海');";
 
 Printed FromDbf() {
-  WriteSalesDbf();
+  WriteDecimalSalesDbf();
   Printed p = RunReport("sales", kSalesAnswers);
   EXPECT_EQ(p.run.status, 0) << p.run.err;
   EXPECT_NE(p.report.find(G("┃ 2  ┃李四┃100.50┃上海┃")), std::string::npos) << common::Utf8(p.report);
