@@ -140,7 +140,7 @@ bool NeedsQuotes(const std::string& v) { return v.find_first_of(",\"\r\n") != st
 
 CsvRows ParseCsv(std::string_view text) { return Parser(text).Parse(); }
 
-CsvFileReader::CsvFileReader(const std::string& path) : path_(path) {
+CsvFileReader::CsvFileReader(const std::string& path, size_t piece) : pieceSize_(piece ? piece : 1), path_(path) {
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) throw FileError("cannot read " + path + ": " + std::strerror(errno));
 }
@@ -168,7 +168,7 @@ bool CsvFileReader::Next(std::vector<std::string>* record) {
     piece_.erase(0, at_);
     at_ = 0;
     const size_t had = piece_.size();
-    const size_t want = std::max<size_t>(kPiece, had);  // a record longer than a piece doubles it
+    const size_t want = std::max<size_t>(pieceSize_, had);  // a record longer than a piece doubles it
     piece_.resize(had + want);
     const size_t got_bytes = std::fread(piece_.data() + had, 1, want, file_);
     if (got_bytes < want && std::ferror(file_))

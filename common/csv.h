@@ -32,8 +32,9 @@ std::string WriteCsv(const CsvRows& rows);
 // memory is one piece and the longest record, whatever the file's length.
 class CsvFileReader {
  public:
-  // Throws FileError when the file cannot be opened.
-  explicit CsvFileReader(const std::string& path);
+  // Throws FileError when the file cannot be opened. piece: the bytes
+  // read at a time.
+  explicit CsvFileReader(const std::string& path, size_t piece = 1 << 20);
   ~CsvFileReader();
   CsvFileReader(const CsvFileReader&) = delete;
   CsvFileReader& operator=(const CsvFileReader&) = delete;
@@ -47,7 +48,7 @@ class CsvFileReader {
   int Line() const { return line_; }
 
  private:
-  static constexpr size_t kPiece = 1 << 20;
+  size_t pieceSize_;
   std::string path_;
   std::FILE* file_ = nullptr;
   std::string piece_;
