@@ -13,6 +13,7 @@
 
 #include "common/failures.h"
 #include "common/text.h"
+#include "tests/harness/file_size_limit.h"
 #include "tests/harness/scratch.h"
 
 using namespace common;
@@ -220,13 +221,10 @@ TEST(Files, FailedWriteInPlaceRestoresTheOldText) {
   ScratchDir dir;
   WriteFile("doc.txt", "old\n");
   ASSERT_EQ(link("doc.txt", "other.txt"), 0);
-  struct rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = {16, old.rlim_max};
-  setrlimit(RLIMIT_FSIZE, &small);
-  EXPECT_THROW(ReplaceFileAtomically("doc.txt", std::string(100, 'x')), FileError);
-  setrlimit(RLIMIT_FSIZE, &old);
+  {
+    testing_support::FileSizeLimit full(16);
+    EXPECT_THROW(ReplaceFileAtomically("doc.txt", std::string(100, 'x')), FileError);
+  }
   EXPECT_EQ(ReadFile("other.txt"), "old\n");
   EXPECT_EQ(system("test $(ls | wc -l) -eq 2"), 0) << "backup copy left behind";
 }

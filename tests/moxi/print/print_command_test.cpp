@@ -2,8 +2,6 @@
 // and the bytes that reach the file or the printer device.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
 #include "tests/harness/env_setting.h"
+#include "tests/harness/file_size_limit.h"
 #include "tests/harness/scratch.h"
 #include "tests/moxi/print/editor_print_test.h"
 
@@ -364,14 +363,10 @@ TEST_F(PrintCommand, PrintFileReplacesALinkAtItsName) {
 TEST_F(PrintCommand, FailedPrintFileKeepsTheOldFile) {
   Start(40);
   WriteFile(dir_ / "OUT.PRN", "the report of last week\r\n");
-  struct rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = {64, old.rlim_max};
-  setrlimit(RLIMIT_FSIZE, &small);
-  const Outcome outcome = Run(std::string(kCtrlP) + "2\rFout.prn\rY");
-  setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_EQ(outcome, Outcome::Idle);
+  {
+    testing_support::FileSizeLimit full(64);
+    EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFout.prn\rY"), Outcome::Idle);
+  }
   EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()), "cannot write OUT.PRN: File too large");
   EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), "the report of last week\r\n");
   EXPECT_EQ(system(("test $(ls " + dir_.path() + " | wc -l) -eq 2").c_str()), 0)
