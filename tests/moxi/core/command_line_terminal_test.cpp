@@ -60,5 +60,17 @@ TEST(CoreCommandLine, AFileThatCannotBeOpenedIsToldOnStandardError) {
   EXPECT_EQ(ReadFile("err.txt"), "moxi: 文件不能打开: no/such/dir.txt\n");
 }
 
+// Control characters in a name are shown escaped: a name can never
+// retitle or otherwise drive the terminal that shows the message.
+TEST(CoreCommandLine, ControlCharactersInANameAreShownEscaped) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  TmuxSession t({"/bin/sh", "-c", "\"$0\" \"$1\" 2>err.txt", dir / "moxi.exe",
+                 "nofolder\x1b]2;X\a/x\tz.txt"});
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(1)) << t.ScreenText();
+  EXPECT_EQ(ReadFile("err.txt"), "moxi: 文件不能打开: nofolder\\e]2;X\\a/x\\tz.txt\n");
+}
+
 }  // namespace
 }  // namespace core_test
