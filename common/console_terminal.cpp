@@ -232,6 +232,16 @@ class TerminalPresenter : public Presenter {
                    term ? term : "");
       std::exit(1);
     }
+    // A terminal that cannot place the cursor would show a heap of text.
+    if (TerminfoStringOrNull("cup") == nullptr) {
+      endwin();
+      delscreen(screen_);
+      const char* term = std::getenv("TERM");
+      std::fprintf(stderr,
+                   "The terminal type \"%s\" cannot place the cursor: set TERM to the terminal in use.\n",
+                   term ? term : "");
+      std::exit(1);
+    }
     raw();
     noecho();
     nonl();
