@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/failures.h"
 #include "common/files.h"
+#include "common/linetypes.h"
 #include "veld/buffered_output.h"
 #include "veld/dbf_reader.h"
 #include "veld/format.h"
@@ -123,7 +124,7 @@ void Run(State& s) {
   const Layout layout = CheckedLayout(s);
   ShowBanner(s);
   if (o.output.empty()) o.output = "PRN";
-  s.out = OpenReportOutput(o.output);
+  s.out = OpenReportOutput(o.output, {d.name, s.lineType == common::LoadLineType(2)});
   try {
     PrintReport(s, layout, truncated ? static_cast<double>(d.recordsPresent) : o.last);
   } catch (const common::ProgramExit& e) {  // a stop at the pause for paper
@@ -140,6 +141,7 @@ void CloseFiles(State& s) {
   if (s.out) {
     std::unique_ptr<common::OutputStream> out = std::move(s.out);
     out->Close();
+    if (!out->Notice().empty()) common::PrintLine(out->Notice());
   }
 }
 

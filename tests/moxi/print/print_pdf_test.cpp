@@ -174,7 +174,7 @@ TEST_F(PdfPrint, SpoolerJobIsOnePdfWithoutRawAndWithoutPauses) {
   ASSERT_EQ(Run(std::string(kCtrlP) + "1\r6\r1\r\rP"), Outcome::Idle);
   EXPECT_EQ(common::scripted::RowText(1), "line 1");
   EXPECT_FALSE(common::FileExists(dir_ / "job1/input"));  // one job
-  EXPECT_EQ(ReadFile(dir_ / "job0/args"), "\n");          // "lp" alone: no "-o raw"
+  EXPECT_EQ(ReadFile(dir_ / "job0/args"), "-t\ndoc.txt\n");  // no "-o raw"
   EXPECT_EQ(ReadFile(dir_ / "job0/input").rfind("%PDF-", 0), 0u);
   EXPECT_EQ(testing_support::PdfPageCount(dir_ / "job0/input"), 3);
   EXPECT_NE(testing_support::PdfPageTexts(dir_ / "job0/input").at(2).find("line 13\nline 14"), std::string::npos);
@@ -182,8 +182,18 @@ TEST_F(PdfPrint, SpoolerJobIsOnePdfWithoutRawAndWithoutPauses) {
   // Without the setting the job stays raw, byte for byte.
   unsetenv("MOXI_PRINT_FORMAT");
   ASSERT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
-  EXPECT_EQ(ReadFile(dir_ / "job1/args"), "-o\nraw\n");
+  EXPECT_EQ(ReadFile(dir_ / "job1/args"), "-t\ndoc.txt\n-o\nraw\n");
   EXPECT_EQ(ReadFile(dir_ / "job1/input"), doc);
+}
+
+TEST_F(PdfPrint, UnknownPaperIsNamedAfterTheJob) {
+  EnvSetting paper("MOXI_PAPER", "A7");
+  StartWith("line 1\r\n");
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFout.pdf\r"), Outcome::Idle);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()),
+            "MOXI_PAPER=A7 is no paper (A3 A4 A5 B5 letter legal, -landscape): A4 used");
+  EXPECT_NE(testing_support::RunTool({"pdfinfo", dir_ / "OUT.PDF"}).find("595.276 x 841.89 pts"),
+            std::string::npos);
 }
 
 TEST_F(PdfPrint, FailuresEndThePrintAndLeaveNoPdf) {
