@@ -67,7 +67,8 @@ void PdfOutput::Close() {
   std::vector<PrintedPage> pages = std::move(pages_);
   std::string unknownPaper;
   const Paper paper = PaperFromEnvironment(&unknownPaper);
-  std::string pdf = RenderPdf(pages, paper, Utf8(BaseName(IsPrinterDevice(name_) ? job_.title : name_)));
+  std::string pdf = RenderPdf(pages, paper, Utf8(BaseName(IsPrinterDevice(name_) ? job_.title : name_)),
+                              job_.lineTypeTwo);
   notice_ = unknownPaper;
   if (IsPrinterDevice(name_)) {
     std::unique_ptr<OutputStream> job = OpenSpoolerJob(name_, false, job_.title);

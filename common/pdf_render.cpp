@@ -10,6 +10,7 @@
 
 #include "common/cjk_font.h"
 #include "common/failures.h"
+#include "common/row_six_rulings.h"
 #include "common/ruling_shapes.h"
 
 namespace common {
@@ -96,8 +97,9 @@ struct RulingCell {
 // "——" is one unbroken line as Chinese sets it.
 constexpr unsigned char kDash[] = {0xA1, 0xAA};
 
-void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell>* rulings,
-               std::vector<int>* dashes) {
+// rowSix: per byte, whether a row-06 code of line type 2 there is a ruling.
+void SplitLine(std::string_view line, const std::vector<bool>& rowSix, LineGlyphs* glyphs,
+               std::vector<RulingCell>* rulings, std::vector<int>* dashes) {
   int col = 0, nextFree = -1;  // nextFree: first column after the last glyph
   auto pad = [&] {
     if (nextFree >= 0)
@@ -112,7 +114,8 @@ void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell
     unsigned char a = static_cast<unsigned char>(line[i]);
     if (IsHighByte(a) && i + 1 < line.size() && IsHighByte(static_cast<unsigned char>(line[i + 1]))) {
       unsigned char b = static_cast<unsigned char>(line[i + 1]);
-      if (std::optional<RulingShape> shape = RulingShapeOf(a, b)) {
+      std::optional<RulingShape> shape = RulingShapeOf(a, b);
+      if (shape && (a != 0xA6 || rowSix[i])) {
         rulings->push_back({col, *shape});
       } else if (a == kDash[0] && b == kDash[1]) {
         pad();  // the line's text runs on up to the dash, which is drawn by itself
@@ -169,7 +172,8 @@ using PangoPtr = std::unique_ptr<T, PangoDeleter>;
 
 class Renderer {
  public:
-  Renderer(cairo_t* cr, const Geometry& g) : cr_(cr), g_(g), widths_(StrokeWidthsFor(g.cellH)) {
+  Renderer(cairo_t* cr, const Geometry& g, bool lineTypeTwo)
+      : cr_(cr), g_(g), widths_(StrokeWidthsFor(g.cellH)), lineTypeTwo_(lineTypeTwo) {
     static PangoFontMap* fontMap = [] {
       PangoFontMap* map = pango_cairo_font_map_new();
       pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
@@ -197,12 +201,14 @@ class Renderer {
 
   void Page(const PrintedPage& page) {
     std::vector<Rect> strokes;
+    const std::vector<std::vector<bool>> rowSix =
+        RowSixRulings(std::vector<std::string_view>(page.begin(), page.end()), lineTypeTwo_);
     for (size_t r = 0; r < page.size(); ++r) {
       const double y = g_.top + r * g_.cellH;
       LineGlyphs glyphs;
       std::vector<RulingCell> rulings;
       std::vector<int> dashes;
-      SplitLine(page[r], &glyphs, &rulings, &dashes);
+      SplitLine(page[r], rowSix[r], &glyphs, &rulings, &dashes);
       if (!glyphs.text.empty()) Text(glyphs, y);
       for (int col : dashes) Dash(col, y);
       for (const RulingCell& c : rulings) {
@@ -297,6 +303,7 @@ class Renderer {
   cairo_t* cr_;
   Geometry g_;
   StrokeWidths widths_;
+  bool lineTypeTwo_;
   double baseline_ = 0;
   PangoPtr<PangoContext> context_;
   PangoPtr<PangoFontDescription> font_;
@@ -335,7 +342,7 @@ std::optional<Paper> PaperNamed(std::string_view name) {
 }
 
 std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
-                      const std::string& titleUtf8) {
+                      const std::string& titleUtf8, bool lineTypeTwo) {
   ChineseFontFamily();  // no font: fail before anything is made
   const std::vector<PrintedPage> blank(1);
   const std::vector<PrintedPage>& all = pages.empty() ? blank : pages;
@@ -348,7 +355,7 @@ std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
     if (!titleUtf8.empty())
       cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titleUtf8.c_str());
     cairo_set_source_rgb(cr, 0, 0, 0);
-    Renderer renderer(cr, GeometryFor(all, paper));
+    Renderer renderer(cr, GeometryFor(all, paper), lineTypeTwo);
     for (const PrintedPage& page : all) renderer.Page(page);
     Check(cairo_status(cr));
     cairo_destroy(cr);

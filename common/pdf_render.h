@@ -26,8 +26,10 @@ std::optional<Paper> PaperNamed(std::string_view name);
 // One PDF page per printed page (a blank page when there are none). One
 // cell size serves the whole document: the nominal 6 x 12 points, made
 // smaller when the widest line or the longest page would not fit the paper.
+// lineTypeTwo: line type 2 is current, its row-06 codes are rulings
+// wherever they stand (else only where they join one).
 // Throws FileError when no Chinese font is installed or Cairo fails.
 std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
-                      const std::string& titleUtf8 = std::string());
+                      const std::string& titleUtf8 = std::string(), bool lineTypeTwo = false);
 
 }  // namespace common

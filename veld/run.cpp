@@ -124,7 +124,7 @@ void Run(State& s) {
   const Layout layout = CheckedLayout(s);
   ShowBanner(s);
   if (o.output.empty()) o.output = "PRN";
-  s.out = OpenReportOutput(o.output, {d.name, s.lineType == common::LoadLineType(2)});
+  s.out = OpenReportOutput(o.output, {d.name, common::IsLineTypeTwo(s.lineType)});
   try {
     PrintReport(s, layout, truncated ? static_cast<double>(d.recordsPresent) : o.last);
   } catch (const common::ProgramExit& e) {  // a stop at the pause for paper

@@ -58,7 +58,7 @@ common::PrintJobInfo JobInfo() {
   const std::string& name = E().fileName;
   const size_t slash = name.rfind('/');
   return {slash == std::string::npos ? name : name.substr(slash + 1),
-          E().lineType == common::LoadLineType(2)};
+          common::IsLineTypeTwo(E().lineType)};
 }
 
 }  // namespace

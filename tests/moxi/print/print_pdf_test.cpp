@@ -186,6 +186,19 @@ TEST_F(PdfPrint, SpoolerJobIsOnePdfWithoutRawAndWithoutPauses) {
   EXPECT_EQ(ReadFile(dir_ / "job1/input"), doc);
 }
 
+TEST_F(PdfPrint, GreekLettersOfProseStayLettersBesideATableOfLineTypeTwo) {
+  std::vector<std::string> doc = {Gb("误差 Δ=0.5, μ=3, Σ 项")};
+  for (const std::string& l : Table(2, 1, 1)) doc.push_back(l);
+  StartWith(CrLf(doc));
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFgreek.pdf\r"), Outcome::Idle);
+  const std::string text = testing_support::PdfPageTexts(dir_ / "GREEK.PDF").at(0);
+  EXPECT_NE(text.find("误差 Δ =0.5, μ =3, Σ 项"), std::string::npos) << text;
+  // The table's codes are strokes, not letters in the text.
+  EXPECT_NE(text.find("1      名称i01"), std::string::npos) << text;
+  for (const char* letter : {"Δ", "Η", "Σ", "Χ", "δ", "μ", "υ"})
+    EXPECT_EQ(text.find(letter, text.find('\n')), std::string::npos) << letter << " in\n" << text;
+}
+
 TEST_F(PdfPrint, UnknownPaperIsNamedAfterTheJob) {
   EnvSetting paper("MOXI_PAPER", "A7");
   StartWith("line 1\r\n");
