@@ -66,10 +66,11 @@ void PdfOutput::Close() {
   if (pages_.size() > 1 && pages_.back().empty()) pages_.pop_back();
   std::vector<PrintedPage> pages = std::move(pages_);
   std::string unknownPaper;
+  PdfFit fit;
   const Paper paper = PaperFromEnvironment(&unknownPaper);
   std::string pdf = RenderPdf(pages, paper, Utf8(BaseName(IsPrinterDevice(name_) ? job_.title : name_)),
-                              job_.lineTypeTwo);
-  notice_ = unknownPaper;
+                              job_.lineTypeTwo, &fit);
+  notice_ = unknownPaper.empty() ? fit.Notice() : unknownPaper;
   if (IsPrinterDevice(name_)) {
     std::unique_ptr<OutputStream> job = OpenSpoolerJob(name_, false, job_.title);
     job->Write(pdf);

@@ -199,6 +199,22 @@ TEST_F(PdfPrint, GreekLettersOfProseStayLettersBesideATableOfLineTypeTwo) {
     EXPECT_EQ(text.find(letter, text.find('\n')), std::string::npos) << letter << " in\n" << text;
 }
 
+TEST_F(PdfPrint, ADocumentWithoutPageMarksIsBrokenAtThePapersHeightAndSaysSo) {
+  std::string doc;
+  for (int i = 1; i <= 100; ++i) doc += "line " + std::to_string(i) + "\r\n";
+  StartWith(doc);
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFlong.pdf\r"), Outcome::Idle);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()),
+            "PDF: 1 page broken at the paper's height to fit the paper");
+  const std::vector<std::string> sheets = testing_support::PdfPageTexts(dir_ / "LONG.PDF");
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_NE(sheets[0].find("line 64\n"), std::string::npos) << sheets[0];
+  EXPECT_NE(sheets[1].find("line 65\n"), std::string::npos) << sheets[1];
+  // The next key gives the status line back.
+  moxi::test::PressScan(80);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()).find("PDF:"), std::string::npos);
+}
+
 TEST_F(PdfPrint, UnknownPaperIsNamedAfterTheJob) {
   EnvSetting paper("MOXI_PAPER", "A7");
   StartWith("line 1\r\n");
