@@ -113,7 +113,7 @@ TEST(VeldDataFiles, MillionRecordsPrintCompleteAndInOrderWithFlatMemory) {
   EXPECT_GT(rss[0], 0);
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer's quarantine keeps freed memory
   // The data-source libraries map a few megabytes that vary from run to
-  // run; a byte more per record would add several megabytes here.
+  // run; five bytes more per record would already show here.
   EXPECT_LT(rss[1], rss[0] + 4096);
 #endif
   std::string out = ReadFile("BIG.OUT");
