@@ -18,7 +18,7 @@ void WriteBlockFile() {
     content += LineView(i);
     content += "\r\n";
   }
-  common::ReplaceFileAtomically(kBlockFileName, content);
+  common::ReplaceFileAtomically(kBlockFileName, content, common::AtALink::Replace);
   e.blockFileLines = last - e.blockFirst + 1;
 }
 
