@@ -1,11 +1,10 @@
 // A PostgreSQL table as a data source, read with libpq: the connection
 // URI as libpq takes it (table=NAME is veld's own and taken out first),
 // the rows through a cursor, a batch at a time, in primary-key order.
-#include <libpq-fe.h>
-
 #include <memory>
 
 #include "veld/data_source.h"
+#include "veld/loaded_libraries.h"
 
 namespace veld {
 
@@ -16,37 +15,37 @@ constexpr int kBatch = 10000;
 class Connection {
  public:
   Connection(const std::string& uri, const std::string& secret) : secret_(secret) {
-    conn_ = PQconnectdb(uri.c_str());
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) Fail();
-    PQsetClientEncoding(conn_, "UTF8");
+    conn_ = Pq().PQconnectdb(uri.c_str());
+    if (!conn_ || Pq().PQstatus(conn_) != CONNECTION_OK) Fail();
+    Pq().PQsetClientEncoding(conn_, "UTF8");
     Exec("SET DateStyle TO ISO, YMD");
   }
-  ~Connection() { PQfinish(conn_); }
+  ~Connection() { Pq().PQfinish(conn_); }
 
   // libpq's message without the password, should it ever hold it.
   [[noreturn]] void Fail() const {
-    std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    std::string why = conn_ ? Pq().PQerrorMessage(conn_) : "out of memory";
     if (!secret_.empty())
       for (size_t at = why.find(secret_); at != std::string::npos; at = why.find(secret_, at))
         why.replace(at, secret_.size(), "***");
     throw SourceError(why);
   }
 
-  using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+  using Result = std::unique_ptr<PGresult, decltype(Pq().PQclear)>;
   Result Exec(const std::string& sql, const std::vector<std::string>& params = {}) {
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
-    Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+    Result r(Pq().PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                           nullptr, 0),
-             &PQclear);
-    ExecStatusType st = PQresultStatus(r.get());
+             Pq().PQclear);
+    ExecStatusType st = Pq().PQresultStatus(r.get());
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail();
     return r;
   }
   std::vector<std::string> Column(const std::string& sql, const std::vector<std::string>& params = {}) {
     Result r = Exec(sql, params);
     std::vector<std::string> out;
-    for (int i = 0; i < PQntuples(r.get()); ++i) out.emplace_back(PQgetvalue(r.get(), i, 0));
+    for (int i = 0; i < Pq().PQntuples(r.get()); ++i) out.emplace_back(Pq().PQgetvalue(r.get(), i, 0));
     return out;
   }
 
@@ -58,7 +57,7 @@ class Connection {
 class PostgresCursor : public RowCursor {
  public:
   PostgresCursor(std::unique_ptr<Connection> conn, std::string select)
-      : conn_(std::move(conn)), select_(std::move(select)), batch_(nullptr, &PQclear) {
+      : conn_(std::move(conn)), select_(std::move(select)), batch_(nullptr, Pq().PQclear) {
     conn_->Exec("BEGIN READ ONLY");
     Declare();
   }
@@ -66,14 +65,14 @@ class PostgresCursor : public RowCursor {
     if (++row_ < rows_) return true;
     if (ended_) return false;
     batch_ = conn_->Exec("FETCH FORWARD " + std::to_string(kBatch) + " FROM veld_rows");
-    rows_ = PQntuples(batch_.get());
+    rows_ = Pq().PQntuples(batch_.get());
     row_ = 0;
     ended_ = rows_ < kBatch;
     return rows_ > 0;
   }
-  bool IsNull(int c) override { return PQgetisnull(batch_.get(), row_, c); }
+  bool IsNull(int c) override { return Pq().PQgetisnull(batch_.get(), row_, c); }
   std::string_view Text(int c) override {
-    return std::string_view(PQgetvalue(batch_.get(), row_, c), static_cast<size_t>(PQgetlength(batch_.get(), row_, c)));
+    return std::string_view(Pq().PQgetvalue(batch_.get(), row_, c), static_cast<size_t>(Pq().PQgetlength(batch_.get(), row_, c)));
   }
   void Restart() override {
     conn_->Exec("CLOSE veld_rows");
@@ -158,9 +157,9 @@ OpenedRows OpenPostgres(const SourceName& name) {
       {oid});
   OpenedRows rows;
   std::string list;
-  for (int i = 0; i < PQntuples(cols.get()); ++i) {
-    std::string column = PQgetvalue(cols.get(), i, 0);
-    rows.shapes.push_back(ShapeOf(column, PQgetvalue(cols.get(), i, 1), std::atoi(PQgetvalue(cols.get(), i, 2))));
+  for (int i = 0; i < Pq().PQntuples(cols.get()); ++i) {
+    std::string column = Pq().PQgetvalue(cols.get(), i, 0);
+    rows.shapes.push_back(ShapeOf(column, Pq().PQgetvalue(cols.get(), i, 1), std::atoi(Pq().PQgetvalue(cols.get(), i, 2))));
     list += (list.empty() ? "" : ", ") + conn->Column("SELECT quote_ident($1)", {column}).at(0);
   }
   if (list.empty()) throw SourceError("table " + table + " has no columns");
