@@ -28,7 +28,8 @@ struct GdalApi {
 struct PqApi {
 #define VELD_PQ_FUNCTIONS(X)                                                                                   \
   X(PQconnectdb) X(PQstatus) X(PQsetClientEncoding) X(PQfinish) X(PQerrorMessage) X(PQexecParams)           \
-  X(PQresultStatus) X(PQclear) X(PQntuples) X(PQgetvalue) X(PQgetisnull) X(PQgetlength)
+  X(PQresultStatus) X(PQclear) X(PQntuples) X(PQgetvalue) X(PQgetisnull) X(PQgetlength) X(PQexec)          \
+  X(PQgetResult) X(PQgetCopyData) X(PQfreemem)
   VELD_PQ_FUNCTIONS(VELD_POINTER_TO)
 };
 

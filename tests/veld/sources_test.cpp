@@ -28,10 +28,12 @@ struct Printed {
   std::string table, report;
 };
 
-Printed RunReport(const std::string& dataName, const std::string& answers, const std::string& options = "") {
+// With no sample table given, the answers generate one.
+Printed RunReport(const std::string& dataName, const std::string& answers, const std::string& sample = "") {
   std::filesystem::remove("S.TAB");
   std::filesystem::remove("OUT.TXT");
-  WriteFile("veld", dataName + "\r\n/S=s.tab/O=out.txt/Y=1989/M=2/D=24" + options + "\r\n");
+  if (!sample.empty()) WriteFile("S.TAB", sample);
+  WriteFile("veld", dataName + "\r\n/S=s.tab/O=out.txt/Y=1989/M=2/D=24\r\n");
   Printed p;
   p.run = RunVeld(answers, {}, {}, 120);
   if (std::filesystem::exists("S.TAB")) p.table = ReadFile("S.TAB");
@@ -188,10 +190,17 @@ TEST_F(VeldPostgres, TablePrintsWhatTheDbfPrints) {
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   EXPECT_EQ(p.table, dbf.table) << common::Utf8(p.table);
   EXPECT_EQ(p.report, dbf.report) << common::Utf8(p.report);
+  // Backslashes and nulls as the server sends them.
+  ASSERT_EQ(server_->Sql("CREATE TABLE odd (\"NAME\" varchar(4), \"AMOUNT\" numeric(6,2), \"CITY\" varchar(4));"
+                         "INSERT INTO odd VALUES ('a\\b', NULL, E'\\\\N');"),
+            0);
+  p = RunReport(server_->Uri("odd"), "", SalesSampleTable());
+  ASSERT_EQ(p.run.status, 0) << p.run.err;
+  EXPECT_NE(p.report.find(G("┃ 1  ┃a\\b     ┃        ┃\\N      ┃")), std::string::npos) << common::Utf8(p.report);
   // A table that is not there: those that are are named.
   p = RunReport(server_->Uri("nosuch"), kSalesAnswers);
   EXPECT_EQ(p.run.status, 1);
-  EXPECT_NE(p.run.err.find("no table nosuch; tables: sales"), std::string::npos) << p.run.err;
+  EXPECT_NE(p.run.err.find("no table nosuch; tables: odd, sales"), std::string::npos) << p.run.err;
 }
 
 // Rows come a batch at a time: a hundred times the rows take no more memory.
