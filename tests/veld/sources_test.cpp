@@ -226,7 +226,10 @@ TEST_F(VeldPostgres, HundredThousandRowsInFlatMemory) {
   EXPECT_NE(first, std::string::npos);
   EXPECT_NE(last, std::string::npos);
   EXPECT_LT(first, out.find(G("张三2 ")));
+  EXPECT_GT(rss[0], 0);
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's quarantine keeps freed memory
   EXPECT_LT(rss[1], rss[0] + 4096) << rss[0] << " KB for 1 000 rows, " << rss[1] << " KB for 100 000";
+#endif
 }
 
 }  // namespace
