@@ -146,7 +146,8 @@ void CreateParameterFile() {
     Bytes reply = Ask(q.prompt);
     if (!reply.empty()) options += q.key + reply;
   }
-  common::ReplaceFileAtomically(kParameterFile, name + "\r\n" + options + "\r\n");
+  common::ReplaceFileAtomically(kParameterFile, name + "\r\n" + options + "\r\n",
+                                common::AtALink::Replace);
   common::PrintLine("");
   common::PrintLine(Gb("参数表文件 VELD 已形成"));
 }

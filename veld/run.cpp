@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/failures.h"
 #include "common/files.h"
+#include "common/linetypes.h"
 #include "veld/buffered_output.h"
 #include "veld/data_source.h"
 #include "veld/dbf_reader.h"
@@ -135,7 +136,7 @@ void Run(State& s) {
                     Gb(" 不能打印  (field of a type that cannot be printed)"));
   ShowBanner(s);
   if (o.output.empty()) o.output = "PRN";
-  s.out = OpenReportOutput(o.output);
+  s.out = OpenReportOutput(o.output, {d.name, common::IsLineTypeTwo(s.lineType)});
   try {
     PrintReport(s, layout, truncated ? static_cast<double>(d.recordsPresent) : o.last);
   } catch (const common::ProgramExit& e) {  // a stop at the pause for paper
@@ -152,6 +153,7 @@ void CloseFiles(State& s) {
   if (s.out) {
     std::unique_ptr<common::OutputStream> out = std::move(s.out);
     out->Close();
+    if (!out->Notice().empty()) common::PrintLine(out->Notice());
   }
 }
 
