@@ -139,7 +139,7 @@ with zipfile.ZipFile("raw.xlsx") as src, zipfile.ZipFile("book.xlsx", "w") as ds
 TEST(VeldSources, SourcesThatCannotBeReadAreRefusedBeforeTheOutputIsOpened) {
   ScratchDir dir;
   WritePython(kSalesWorkbook);
-  Shell("sqlite3 two.sqlite \"CREATE TABLE a (x); CREATE TABLE b (y);\"");
+  Shell("sqlite3 two.sqlite \"CREATE TABLE a (x); CREATE TABLE b (y); CREATE VIEW v AS SELECT x FROM a;\"");
   Shell("sqlite3 blob.sqlite \"CREATE TABLE blob (id integer, picture BLOB);\"");
   WriteFile("bad.csv", "A,B\r\n1,2\r\n1,2,3\r\n");
   WriteFile("open.csv", "A,B\r\n\"never closed,2\r\n");
@@ -149,8 +149,8 @@ TEST(VeldSources, SourcesThatCannotBeReadAreRefusedBeforeTheOutputIsOpened) {
       {"missing.csv", "file not found"},
       {"missing.xlsx", "file not found"},
       {"sales.xlsx:Nope", "no sheet Nope; sheets: 销售, 其他"},
-      {"two.sqlite", "tables: a, b"},
-      {"two.sqlite:c", "no table c; tables: a, b"},
+      {"two.sqlite", "tables: a, b\n"},  // a view is no default
+      {"two.sqlite:c", "no table c; tables: a, b, v"},
       {"blob.sqlite", "column picture is BLOB, which cannot be printed"},
       {"bad.csv", "line 3 has 3 fields, the first line names 2"},
       {"open.csv", "line 2, field 1: the quoted field that begins here is never closed"},
