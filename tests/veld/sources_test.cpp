@@ -170,6 +170,18 @@ TEST(VeldSources, SourcesThatCannotBeReadAreRefusedBeforeTheOutputIsOpened) {
   }
 }
 
+TEST(VeldSources, ConnectionUriTypedAtTheFirstQuestionIsKeptWhole) {
+  ScratchDir dir;
+  const std::string uri = "postgresql://clerk@127.0.0.1:1/shop?table=sales";
+  ProcessResult r = RunVeld(uri + "\r" "s.tab\r" + std::string(10, '\r'));
+  EXPECT_EQ(ReadFile("veld"), uri + "\r\n/S=s.tab\r\n");
+  // As much as a row of the screen holds.
+  EXPECT_NE(r.out.find("[数据库文件名   dBASE file name ] = postgresql://clerk@127.0.0.1:1/shop?"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.status, 1);  // no server there
+  EXPECT_NE(r.err.find("127.0.0.1"), std::string::npos) << r.err;
+}
+
 class VeldPostgres : public testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = new PostgresServer(); }
