@@ -514,6 +514,10 @@ class ReplacingOutput : public OutputStream {
  public:
   ReplacingOutput(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {
     struct stat st;
+    if (lstat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      Fail("cannot open", name_);
+    }
     if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       if (access(path_.c_str(), W_OK) != 0 && errno == EACCES) Fail("cannot open", name_);
       mode_ = st.st_mode & 07777;
@@ -668,8 +672,7 @@ std::unique_ptr<OutputStream> OpenOutput(const std::string& name) {
   if (!IsPrinterDevice(name)) {
     const std::string path = ResolveName(name);
     struct stat st;  // the name itself: a link there is replaced
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
-        !S_ISDIR(st.st_mode))
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
       return std::make_unique<FileOutput>(name, path, O_WRONLY | O_TRUNC, false);
     return std::make_unique<ReplacingOutput>(name, path);
   }
