@@ -320,11 +320,12 @@ class TerminalPresenter : public Presenter {
     // does not use that row.
     const bool hint = wideAmbiguous_ && h - 1 >= need;
     int rows = h < kScreenRows ? h : kScreenRows;
+    const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
     for (int r = 0; r < rows; ++r) {
       if (hint && r == h - 1)
         out.DrawRow(r, HintRow());
       else
-        out.DrawRow(r, Wire(glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn)));
+        out.DrawRow(r, Wire(glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn, &rowSix[r])));
     }
     if (out.TakeCleared() && hint && h - 1 >= kScreenRows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
     valid_ = true;
@@ -383,8 +384,9 @@ class TerminalPresenter : public Presenter {
     // The batch programs leave their last screen readable in the shell.
     std::string text[kScreenRows];
     int last = 0;
+    const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
     for (int r = 0; r < kScreenRows; ++r) {
-      text[r] = glyphs::RowText(glyphs::RenderRow(screen.cells[r], wcwidth));
+      text[r] = glyphs::RowText(glyphs::RenderRow(screen.cells[r], wcwidth, 0, &rowSix[r]));
       if (!text[r].empty()) last = r + 1;
     }
     std::string out;

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "common/failures.h"
 #include "common/text.h"
@@ -587,33 +589,64 @@ class ReplacingOutput : public OutputStream {
   bool failed_ = false;
 };
 
-// A job for the system spooler; one job per open.
+// A printer device's environment setting: MOXI_LPTn + suffix for LPTn
+// (LPT alone is LPT1), else MOXI_PRN + suffix, which serves all of them.
+std::string DeviceSetting(std::string_view device, const std::string& suffix) {
+  std::string up = UpcaseAscii(device);
+  if (!up.empty() && up.back() == ':') up.pop_back();
+  const char* value = nullptr;
+  if (up.rfind("LPT", 0) == 0) {
+    std::string n = up.substr(3);
+    value = std::getenv(("MOXI_LPT" + (n.empty() ? std::string("1") : n) + suffix).c_str());
+  }
+  if (!value || !*value) value = std::getenv(("MOXI_PRN" + suffix).c_str());
+  return value ? value : "";
+}
+
+// The queue a printer device's spooler jobs go to; empty for the
+// spooler's default.
+std::string PrinterQueue(std::string_view device) { return DeviceSetting(device, "_QUEUE"); }
+
+// What the spooler said on its error output: its first line, or nothing.
+std::string FirstLineOf(int fd) {
+  std::string said;
+  char buf[512];
+  ::lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; said.size() < 4096 && (n = ::read(fd, buf, sizeof buf)) > 0;) said.append(buf, n);
+  said = said.substr(0, said.find('\n'));
+  if (said.rfind("lp: ", 0) == 0) said.erase(0, 4);
+  for (char& c : said)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return TrimRight(said);
+}
+
+// A job for the system spooler; one job per open. The job carries the
+// document's name as its title and goes to the device's own queue; what
+// the spooler says when it refuses becomes the failure's reason.
 class SpoolerOutput : public OutputStream {
  public:
-  SpoolerOutput(std::string name, bool raw) : name_(std::move(name)), raw_(raw) { Start(); }
+  SpoolerOutput(std::string name, bool raw, std::string title)
+      : name_(std::move(name)), raw_(raw), title_(std::move(title)), queue_(PrinterQueue(name_)) {
+    Start();
+  }
   ~SpoolerOutput() override {
     if (fd_ >= 0) {
       ::close(fd_);
       int status;
       waitpid(pid_, &status, 0);
     }
+    if (said_ >= 0) ::close(said_);
   }
   void Write(std::string_view bytes) override {
     if (fd_ < 0) Start();
-    WriteAllOrFail(fd_, bytes, name_);
-  }
-  void Close() override {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      errno = EIO;
-      Fail("the print spooler refused the job for", name_);
+    try {
+      WriteAllOrFail(fd_, bytes, name_);
+    } catch (const FileError&) {
+      Finish();  // a spooler that stopped reading says why
+      throw;
     }
   }
+  void Close() override { Finish(); }
   void Reopen() override {
     Close();
     Start();
@@ -621,8 +654,24 @@ class SpoolerOutput : public OutputStream {
   bool IsDevice() const override { return true; }
 
  private:
+  void Finish() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    const std::string said = FirstLineOf(said_);
+    ::close(said_);
+    said_ = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      throw FileError("lp refused the job for " + name_ + ": " +
+                      (said.empty() ? std::string(WIFEXITED(status) ? "no reason given" : "lp was killed") : said));
+  }
   void Start() {
     signal(SIGPIPE, SIG_IGN);  // a spooler that quits must be an error, not a kill
+    said_ = memfd_create("lp-errors", MFD_CLOEXEC);
+    if (said_ < 0) Fail("cannot start the print spooler for", name_);
     int pipefd[2];
     if (pipe(pipefd) != 0) Fail("cannot start the print spooler for", name_);
     posix_spawn_file_actions_t actions;
@@ -630,11 +679,15 @@ class SpoolerOutput : public OutputStream {
     posix_spawn_file_actions_adddup2(&actions, pipefd[0], 0);
     posix_spawn_file_actions_addclose(&actions, pipefd[1]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char arg0[] = "lp", arg1[] = "-o", arg2[] = "raw";
-    char* rawJob[] = {arg0, arg1, arg2, nullptr};
-    char* documentJob[] = {arg0, nullptr};  // the spooler finds the format itself
-    int rc = posix_spawnp(&pid_, "lp", &actions, nullptr, raw_ ? rawJob : documentJob, environ);
+    posix_spawn_file_actions_adddup2(&actions, said_, 2);
+    std::vector<std::string> args{"lp"};
+    if (!queue_.empty()) args.insert(args.end(), {"-d", queue_});
+    if (!title_.empty()) args.insert(args.end(), {"-t", title_});
+    if (raw_) args.insert(args.end(), {"-o", "raw"});  // else the spooler finds the format itself
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rc = posix_spawnp(&pid_, "lp", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipefd[0]);
     if (rc != 0) {
@@ -646,29 +699,22 @@ class SpoolerOutput : public OutputStream {
   }
   std::string name_;
   bool raw_;
+  std::string title_, queue_;
   pid_t pid_ = -1;
   int fd_ = -1;
+  int said_ = -1;  // the spooler's error output
 };
 
 }  // namespace
 
-std::string PrinterPath(std::string_view device) {
-  std::string up = UpcaseAscii(device);
-  if (!up.empty() && up.back() == ':') up.pop_back();
-  const char* path = nullptr;
-  if (up.rfind("LPT", 0) == 0) {
-    std::string n = up.substr(3);
-    path = std::getenv(("MOXI_LPT" + (n.empty() ? std::string("1") : n)).c_str());
-  }
-  if (!path || !*path) path = std::getenv("MOXI_PRN");
-  return path ? path : "";
+std::string PrinterPath(std::string_view device) { return DeviceSetting(device, ""); }
+
+std::unique_ptr<OutputStream> OpenSpoolerJob(const std::string& name, bool raw,
+                                             const std::string& title) {
+  return std::make_unique<SpoolerOutput>(name, raw, title);
 }
 
-std::unique_ptr<OutputStream> OpenSpoolerJob(const std::string& name, bool raw) {
-  return std::make_unique<SpoolerOutput>(name, raw);
-}
-
-std::unique_ptr<OutputStream> OpenOutput(const std::string& name) {
+std::unique_ptr<OutputStream> OpenOutput(const std::string& name, const std::string& title) {
   if (!IsPrinterDevice(name)) {
     const std::string path = ResolveName(name);
     struct stat st;  // the name itself: a link there is replaced
@@ -680,7 +726,7 @@ std::unique_ptr<OutputStream> OpenOutput(const std::string& name) {
   std::string path = PrinterPath(name);
   if (!path.empty())
     return std::make_unique<FileOutput>(name + " (" + path + ")", path, O_WRONLY | O_CREAT | O_APPEND, true);
-  return std::make_unique<SpoolerOutput>(name, true);
+  return std::make_unique<SpoolerOutput>(name, true, title);
 }
 
 }  // namespace common

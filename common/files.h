@@ -96,7 +96,9 @@ bool IsPrinterDevice(std::string_view name);
 // was; a name that is no regular file (a device, a pipe) is written
 // directly. A printer device goes to the path
 // in MOXI_PRN / MOXI_LPTn, else the spooler as a raw job (lp -o raw, an
-// argument vector, no shell). Every failure throws FileError.
+// argument vector, no shell; title names the job in the queue, and
+// MOXI_LPTn_QUEUE or MOXI_PRN_QUEUE the queue). Every failure throws
+// FileError.
 class OutputStream {
  public:
   virtual ~OutputStream() = default;
@@ -108,8 +110,11 @@ class OutputStream {
   // has no use for printer codes; a byte stream carries its pages in its bytes.
   virtual bool Paged() const { return false; }
   virtual void EndPage() {}
+  // What the user should hear about a finished job (such as a paper that
+  // had to be made to fit), empty when nothing.
+  virtual std::string Notice() const { return ""; }
 };
-std::unique_ptr<OutputStream> OpenOutput(const std::string& name);
+std::unique_ptr<OutputStream> OpenOutput(const std::string& name, const std::string& title = "");
 
 // Where a printer device's output goes: the path in MOXI_LPTn or MOXI_PRN,
 // empty when it goes to the spooler.
@@ -118,6 +123,7 @@ std::string PrinterPath(std::string_view device);
 // One spooler job (lp, an argument vector, no shell): raw bytes for the
 // printer, or a document such as a PDF that the spooler prints as it does
 // any other.
-std::unique_ptr<OutputStream> OpenSpoolerJob(const std::string& name, bool raw);
+std::unique_ptr<OutputStream> OpenSpoolerJob(const std::string& name, bool raw,
+                                             const std::string& title = "");
 
 }  // namespace common

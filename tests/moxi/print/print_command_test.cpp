@@ -329,14 +329,28 @@ TEST_F(SpoolerPrint, EachPageBreakEndsOneJob) {
   EXPECT_EQ(ReadFile(dir_ / "jobs.out"), Lines(1, 6) + "<end>" + Lines(7, 10) + "<end>");
 }
 
-TEST_F(SpoolerPrint, RefusedJobIsRecovered) {
-  Spooler("cat > /dev/null; exit 1\n");
+TEST_F(SpoolerPrint, RefusedJobIsRecoveredWithTheSpoolersOwnWords) {
+  Spooler("cat > /dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1\n");
   Start(30);
   moxi::test::PressScan(81);
   EXPECT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
   EXPECT_EQ(common::scripted::RowText(1), "line 1");
   EXPECT_EQ(common::CursorRow(), 1);
   EXPECT_EQ(common::CursorCol(), 1);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()),
+            "lp refused the job for PRN: The printer or class does not exist.");
+}
+
+TEST_F(SpoolerPrint, JobsAreTitledByTheDocumentAndGoToTheirDevicesQueue) {
+  Spooler("printf '%s ' \"$@\" >> args.out; echo >> args.out; cat > /dev/null\n");
+  EnvSetting lpt2("MOXI_LPT2", nullptr), main("MOXI_PRN_QUEUE", "main"),
+      office("MOXI_LPT2_QUEUE", "office"), lpt1Queue("MOXI_LPT1_QUEUE", nullptr);
+  Start(2);
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFlpt2\r"), Outcome::Idle);
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFlpt1\r"), Outcome::Idle);  // PRN's queue serves it
+  EXPECT_EQ(ReadFile(dir_ / "args.out"),
+            "-d main -t doc.txt -o raw \n-d office -t doc.txt -o raw \n-d main -t doc.txt -o raw \n");
 }
 
 // A print file is never written through a link planted at its name: the
