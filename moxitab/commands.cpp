@@ -81,8 +81,9 @@ void ExportTables(State& s) {
 
 void ImportTable(State& s) {
   CsvRows rows;
+  std::string csv = ReadInput(s);  // its failures name the file themselves
   try {
-    rows = ReadCsvAsGb2312(ReadInput(s), s.encoding);
+    rows = ReadCsvAsGb2312(std::move(csv), s.encoding);
   } catch (const CsvError& e) {
     throw RunFailure{InputName(s) + ": " + e.what()};
   } catch (RunFailure& f) {

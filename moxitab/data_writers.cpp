@@ -26,10 +26,10 @@ Bytes EscapeHtml(const Bytes& text) {
 }
 
 // The text as it reads: the characters that make inline code, emphasis,
-// strike-through, links or HTML tags (and the backslash itself) are
+// strike-through, links, HTML tags or entities (and the backslash itself) are
 // escaped, so that a renderer shows them as written.
 Bytes EscapeMarkdown(const Bytes& text) {
-  static constexpr std::string_view kActive = "\\|`*_~[]<";
+  static constexpr std::string_view kActive = "\\|`*_~[]<&";
   Bytes out;
   for (char c : text) {
     if (c == '\n') out += "<br>";

@@ -162,7 +162,7 @@ TEST(MoxitabProgram, MarkdownAndChosenTable) {
   ASSERT_EQ(md.status, 0) << md.err;
   EXPECT_EQ(md.out,
             "| 销售额 |  | 地区 |\n| --- | --- | --- |\n| 一月 | 二月 |  |\n| \\<10> | a\\|b | 北京 |\n"
-            "\n| & |\n| --- |\n");
+            "\n| \\& |\n| --- |\n");
   ToolResult second = RunTool({"csv", "--table", "2", "doc.txt"});
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.out, "&\r\n");
@@ -176,13 +176,14 @@ TEST(MoxitabProgram, MarkdownAndChosenTable) {
 // or an escape is escaped, so that it shows as the cell holds it.
 TEST(MoxitabProgram, MarkdownShowsMarkupCharactersAsWritten) {
   ScratchDir dir;
-  ToolResult table = RunTool({"table"}, "<b>粗</b>,2*3*4,a_b_c\r\n`码`,[1](u),C:\\ ~x~\r\n");
+  ToolResult table = RunTool({"table"}, "<b>粗</b>,2*3*4,a_b_c\r\n`码`,[1](u),C:\\ ~x~\r\nAT&T &lt;,,\r\n");
   ASSERT_EQ(table.status, 0) << table.err;
   WriteFile("t.txt", table.out);
   ToolResult md = RunTool({"md", "t.txt"});
   EXPECT_EQ(md.out,
             "| \\<b>粗\\</b> | 2\\*3\\*4 | a\\_b\\_c |\n| --- | --- | --- |\n"
-            "| \\`码\\` | \\[1\\](u) | C:\\\\ \\~x\\~ |\n");
+            "| \\`码\\` | \\[1\\](u) | C:\\\\ \\~x\\~ |\n"
+            "| AT\\&T \\&lt; |  |  |\n");
 }
 
 TEST(MoxitabProgram, Utf8DocumentsAreReadAsTheEditorOpensThem) {
@@ -213,6 +214,7 @@ TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
       {{"html", "-"}, "", "moxitab: standard input holds no ruled table\n"},
       {{"md", "--table", "3", "doc.txt"}, "", "moxitab: doc.txt holds 2 ruled tables, no table 3\n"},
       {{"csv", "missing.txt"}, "", "moxitab: cannot read missing.txt: no such file\n"},
+      {{"table", "missing.csv"}, "", "moxitab: cannot read missing.csv: no such file\n"},
       {{"csv", "."}, "", "moxitab: cannot read .: not a file (a folder or a device)\n"},
       {{"table", "euro.csv"}, "",
        "moxitab: euro.csv: row 2, column 2: \"€\" (U+20AC), which GB2312 lacks\n"},
