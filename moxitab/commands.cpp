@@ -1,6 +1,8 @@
 #include "moxitab/commands.h"
 
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "common/document_encoding.h"
 #include "common/failures.h"
@@ -11,6 +13,7 @@
 #include "moxitab/data_text.h"
 #include "moxitab/data_writers.h"
 #include "moxitab/document_tables.h"
+#include "moxitab/held_values.h"
 #include "moxitab/options.h"
 #include "moxitab/program_line_type.h"
 #include "moxitab/ruled_writer.h"
@@ -65,6 +68,22 @@ std::vector<Bytes> DocumentLines(const State& s) {
   return std::move(doc.lines);
 }
 
+// Values the table cannot hold: an error naming every cell, or with
+// --lossy one warning per cell (warned: the cells warned of already),
+// saying what was done. True when there were some.
+bool TakeWhatIsHeld(State& s, const std::vector<Unheld>& unheld, const std::string& done,
+                    std::set<std::pair<size_t, size_t>>& warned) {
+  if (unheld.empty()) return false;
+  std::string message;
+  for (const Unheld& u : unheld) {
+    const std::string line = InputName(s) + ": " + CellName(u.row, u.col) + ": " + u.why;
+    if (!s.lossy) message += (message.empty() ? "" : "\nmoxitab: ") + line;
+    else if (warned.insert({u.row, u.col}).second) s.warnings.push_back(line + "; " + done);
+  }
+  if (!s.lossy) throw RunFailure{message + "\nmoxitab: --lossy writes the table all the same"};
+  return true;
+}
+
 }  // namespace
 
 void ExportTables(State& s) {
@@ -99,7 +118,15 @@ void ImportTable(State& s) {
     f.message = InputName(s) + ": " + f.message;
     throw;
   }
-  const std::vector<Bytes> lines = RuledTable(rows, lineType);
+  std::set<std::pair<size_t, size_t>> warned;
+  TakeWhatIsHeld(s, ControlCharactersIn(rows), "written with blanks for them", warned);
+  BlankControlCharacters(rows);
+  std::vector<Bytes> lines = RuledTable(rows, lineType);
+  CsvRows readBack;
+  if (TakeWhatIsHeld(s, ValuesReadBackOtherwise(rows, lines, lineType, &readBack),
+                     "written as it reads back", warned)) {
+    lines = RuledTable(readBack, lineType);
+  }
   for (const Bytes& line : lines) s.output += line + "\r\n";
   if (static_cast<int>(lines.size()) > kEditorLines)
     s.warnings.push_back("the table has " + std::to_string(lines.size()) +

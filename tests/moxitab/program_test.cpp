@@ -54,6 +54,69 @@ TEST(MoxitabProgram, TableThenCsvGivesTheCsvBack) {
   EXPECT_EQ(py.status, 0) << py.err;
 }
 
+// Values come back exactly, as Python's csv module reads the CSV that went
+// in; what a ruled table cannot hold is refused cell by cell, or converted
+// with --lossy.
+TEST(MoxitabProgram, ValuesComeBackExactlyOrAreRefusedCellByCell) {
+  ScratchDir dir;
+  const std::string held =
+      "place,note\r\n"
+      "37°36'37.8\"N,\"第一段\r\n\r\n第二段 two\r\n\r\n\r\nend\"\r\n";
+  WriteFile("held.csv", held);
+  ToolResult table = RunTool({"table", "held.csv"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  WriteFile("held.txt", table.out);
+  ToolResult csv = RunTool({"csv", "held.txt"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  WriteFile("back.csv", csv.out);
+  ToolResult py = Python(
+      "import csv, sys\n"
+      "read = lambda n: list(csv.reader(open(n, encoding='utf-8', newline='')))\n"
+      "a, b = read('held.csv'), read(sys.argv[1])\n"
+      "assert a == b, (a, b)\n"
+      "assert a[1][0] == '37°36\\'37.8\"N', a\n",
+      "back.csv");
+  EXPECT_EQ(py.status, 0) << py.err;
+
+  const std::string unheld =
+      "a,b,c\r\n"
+      "x\ty,\" lead\",\"line  \r\nnext\"\r\n"
+      "\"one\r\n  indented\",bell\x07,fine\r\n";
+  WriteFile("unheld.csv", unheld);
+  ToolResult refused = RunTool({"table", "unheld.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "moxitab: unheld.csv: row 2, column 1: a tab, which a ruled table cannot hold\n"
+            "moxitab: unheld.csv: row 3, column 2: the control character U+0007, which a ruled table cannot hold\n"
+            "moxitab: --lossy writes the table all the same\n");
+  WriteFile("blanks.csv", "a,b,c\r\nx,\" lead\",\"line  \r\nnext\"\r\n\"one\r\n  indented\",,fine\r\n");
+  refused = RunTool({"table", "blanks.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "moxitab: blanks.csv: row 2, column 2: blanks at the start or end of the value, which a ruled "
+            "table cannot hold\n"
+            "moxitab: blanks.csv: row 2, column 3: blanks before a line break, which a ruled table cannot hold\n"
+            "moxitab: blanks.csv: row 3, column 1: an indented line, which a ruled table cannot hold\n"
+            "moxitab: --lossy writes the table all the same\n");
+
+  ToolResult lossy = RunTool({"table", "--lossy", "unheld.csv"});
+  ASSERT_EQ(lossy.status, 0) << lossy.err;
+  EXPECT_EQ(lossy.err,
+            "moxitab: unheld.csv: row 2, column 1: a tab, which a ruled table cannot hold; written with "
+            "blanks for them\n"
+            "moxitab: unheld.csv: row 3, column 2: the control character U+0007, which a ruled table cannot "
+            "hold; written with blanks for them\n"
+            "moxitab: unheld.csv: row 2, column 2: blanks at the start or end of the value, which a ruled "
+            "table cannot hold; written as it reads back\n"
+            "moxitab: unheld.csv: row 2, column 3: blanks before a line break, which a ruled table cannot "
+            "hold; written as it reads back\n"
+            "moxitab: unheld.csv: row 3, column 1: an indented line, which a ruled table cannot hold; "
+            "written as it reads back\n");
+  WriteFile("lossy.txt", lossy.out);
+  EXPECT_EQ(RunTool({"csv", "lossy.txt"}).out, "a,b,c\r\nx y,lead,\"line\r\nnext\"\r\n\"one\r\nindented\",bell,fine\r\n");
+}
+
 TEST(MoxitabProgram, TableReadsStandardInputAndGb2312Data) {
   ScratchDir dir;
   ToolResult utf8 = RunTool({"table", "--line-type=3"}, "a,中文\r\n");
