@@ -2,8 +2,10 @@
 // its output, its options and its failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/text.h"
+#include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
 #include "tests/moxitab/drawing.h"
 #include "tests/moxitab/tool.h"
@@ -178,14 +180,17 @@ const std::vector<std::string_view> kMerged = {
     "└──┘",
 };
 
-TEST(MoxitabProgram, HtmlIsWellFormedWithMergedCells) {
+// The height of a table row in the browser's print at 96 dpi, in pixels.
+constexpr int kBrowserRow = 26;
+
+TEST(MoxitabProgram, HtmlIsWellFormedWithMergedCellsRuledInABrowser) {
   ScratchDir dir;
   WriteFile("doc.txt", Joined(Drawn(kMerged)));
   ToolResult html = RunTool({"html", "doc.txt"});
   ASSERT_EQ(html.status, 0) << html.err;
   WriteFile("doc.html", html.out);
-  EXPECT_NE(html.out.find("<tr><td colspan=\"2\">销售额</td><td rowspan=\"2\">地区</td></tr>\n"
-                          "<tr><td>一月</td><td>二月</td></tr>\n"
+  EXPECT_NE(html.out.find("<tr><th colspan=\"2\">销售额</th><th rowspan=\"2\">地区</th></tr>\n"
+                          "<tr><th>一月</th><th>二月</th></tr>\n"
                           "<tr><td>&lt;10&gt;</td><td>a|b</td><td>北京</td></tr>\n"),
             std::string::npos)
       << html.out;
@@ -196,26 +201,46 @@ TEST(MoxitabProgram, HtmlIsWellFormedWithMergedCells) {
       "from html.parser import HTMLParser\n"
       "class P(HTMLParser):\n"
       "    def __init__(self):\n"
-      "        super().__init__(); self.stack = []; self.tables = []; self.text = ''\n"
+      "        super().__init__(); self.stack = []; self.tables = []; self.heads = []\n"
       "    def handle_starttag(self, tag, attrs):\n"
       "        self.stack.append(tag)\n"
       "        if tag == 'table': self.tables.append([])\n"
       "        if tag == 'tr': self.tables[-1].append([])\n"
-      "        if tag == 'td': self.tables[-1][-1].append([dict(attrs), '']); \n"
+      "        if tag in ('td', 'th'): self.tables[-1][-1].append([dict(attrs), ''])\n"
+      "        if tag == 'th': self.heads[-1].append(None)\n"
+      "        if tag == 'table': self.heads.append([])\n"
       "    def handle_startendtag(self, tag, attrs):\n"
       "        assert tag in ('meta', 'br'), tag\n"
       "    def handle_endtag(self, tag):\n"
       "        assert self.stack and self.stack.pop() == tag, tag\n"
       "    def handle_data(self, data):\n"
-      "        if self.stack and self.stack[-1] == 'td': self.tables[-1][-1][-1][1] += data\n"
+      "        if self.stack and self.stack[-1] in ('td', 'th'): self.tables[-1][-1][-1][1] += data\n"
+      "        if self.stack and self.stack[-1] == 'th': self.heads[-1][-1] = data\n"
       "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()\n"
       "assert not p.stack, p.stack\n"
       "t = p.tables\n"
       "assert len(t) == 2 and [len(r) for r in t[0]] == [2, 2, 3], t\n"
       "assert t[0][0][0] == [{'colspan': '2'}, '销售额'] and t[0][0][1] == [{'rowspan': '2'}, '地区'], t\n"
-      "assert t[0][2][0][1] == '<10>' and t[1] == [[[{}, '&']]], t\n",
+      "assert t[0][2][0][1] == '<10>' and t[1] == [[[{}, '&']]], t\n"
+      "assert p.heads == [['销售额', '地区', '一月', '二月'], ['&']], p.heads\n",
       "doc.html");
   EXPECT_EQ(py.status, 0) << py.err;
+
+  // As a browser shows it: every cell ruled, the merged ones too.
+  std::vector<std::string> browser = {"--headless", "--disable-gpu", "--no-pdf-header-footer",
+                                      "--print-to-pdf=" + dir.path() + "/doc.pdf",
+                                      "file://" + dir.path() + "/doc.html"};
+  if (geteuid() == 0) browser.insert(browser.begin(), "--no-sandbox");  // root has no sandbox
+  ToolResult printed = RunTool(browser, "", "chromium");
+  ASSERT_EQ(printed.status, 0) << "chromium is needed (./suite.sh installs it)\n" << printed.err;
+  const testing_support::GreyImage page = testing_support::RenderPdfPage(dir / "doc.pdf", 1, 96);
+  // Vertical rulings: the outer ones and the one right of the merged
+  // "销售额" run through all three rows; the one inside it through two.
+  const auto tall = testing_support::DarkColumnGroups(page, 3 * kBrowserRow - 6);
+  const auto twoRows = testing_support::DarkColumnGroups(page, 2 * kBrowserRow - 6);
+  EXPECT_EQ(tall.size(), 3u);
+  EXPECT_EQ(twoRows.size(), 4u);
+  EXPECT_NE(testing_support::RunTool({"pdftotext", dir / "doc.pdf", "-"}).find("销售额"), std::string::npos);
 }
 
 TEST(MoxitabProgram, MarkdownAndChosenTable) {
