@@ -89,6 +89,11 @@ bool TakeWhatIsHeld(State& s, const std::vector<Unheld>& unheld, const std::stri
 void ExportTables(State& s) {
   const std::vector<Bytes> lines = DocumentLines(s);
   const std::vector<Table> tables = ChosenTables(s, FindTables(lines));
+  for (const Table& t : tables)
+    for (int line : t.misalignedLines)
+      s.warnings.push_back(InputName(s) + ": line " + std::to_string(line + 1) +
+                           ": its rulings do not stand under the table's frame; its cells may be "
+                           "read into other columns");
   Bytes gb;
   switch (s.command) {
     case Command::kCsv: gb = TablesAsCsv(tables); break;

@@ -243,6 +243,39 @@ TEST(MoxitabProgram, HtmlIsWellFormedWithMergedCellsRuledInABrowser) {
   EXPECT_NE(testing_support::RunTool({"pdftotext", dir / "doc.pdf", "-"}).find("销售额"), std::string::npos);
 }
 
+// Tables side by side and stacked without a line between are tables of
+// their own; a horizontal line inside a cell's text is text.
+TEST(MoxitabProgram, TablesSideBySideAndStackedAreReadApart) {
+  ScratchDir dir;
+  WriteFile("doc.txt", Joined(Drawn({
+                           "┌─┬────┐  ┌───┐",
+                           "│左│1 ──2 │  │右表  │",
+                           "└─┴────┘  ├───┤",
+                           "                  │A─B  │",
+                           "                  └───┘",
+                           "┌─┐",
+                           "│上│",
+                           "└─┘",
+                           "┌─┐",
+                           "│下│",
+                           "└─┘",
+                       })));
+  ToolResult all = RunTool({"csv", "doc.txt"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "左,1 ──2\r\n\r\n右表\r\nA─B\r\n\r\n上\r\n\r\n下\r\n");
+  EXPECT_EQ(RunTool({"csv", "--table", "2", "doc.txt"}).out, "右表\r\nA─B\r\n");
+  EXPECT_EQ(RunTool({"csv", "--table", "4", "doc.txt"}).out, "下\r\n");
+  EXPECT_EQ(all.err, "");
+
+  // A row whose rulings a value pushed out of line is named.
+  WriteFile("pushed.txt", Joined(Drawn({"┌─┬──┐", "│左│1 ──2 │", "│右│3   │", "└─┴──┘"})));
+  ToolResult pushed = RunTool({"csv", "pushed.txt"});
+  EXPECT_EQ(pushed.status, 0);
+  EXPECT_EQ(pushed.err,
+            "moxitab: pushed.txt: line 2: its rulings do not stand under the table's frame; its cells "
+            "may be read into other columns\n");
+}
+
 TEST(MoxitabProgram, MarkdownAndChosenTable) {
   ScratchDir dir;
   WriteFile("doc.txt", Joined(Drawn(kMerged)));
