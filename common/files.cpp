@@ -31,7 +31,7 @@ std::string Lower(std::string s) {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& name) {
-  throw FileError(what + " " + name + ": " + std::strerror(errno));
+  throw FileError(what + " " + ShownName(name) + ": " + std::strerror(errno));
 }
 
 // A symbolic link is written through to its target, so the link stays.
@@ -230,29 +230,186 @@ void RemovePendingTemporary() {
   g_pending[0] = '\0';
 }
 
-void ReplaceFileAtomically(const std::string& name, std::string_view content) {
-  std::string path = FollowLinks(ResolveName(name));
-  mode_t mode;
+namespace {
+
+// The folder part of path ("." for a plain name).
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Content at the start of fd, which then ends there.
+void WriteWhole(int fd, std::string_view content, const std::string& name) {
+  if (lseek(fd, 0, SEEK_SET) != 0) Fail("cannot write", name);
+  WriteAllOrFail(fd, content, name);
+  if (ftruncate(fd, static_cast<off_t>(content.size())) != 0) Fail("cannot write", name);
+  if (fsync(fd) != 0) Fail("cannot flush", name);
+}
+
+// A private copy of old content, beside path when its folder takes one,
+// else in the state folder: it holds the old text while the file itself
+// is rewritten. Returns its name.
+std::string WriteBackup(const std::string& path, std::string_view old, const std::string& name) {
+  static constexpr char kBackupTag[] = ".moxi-backup-XXXXXX";
+  std::string base = BaseOf(path);
+  if (base.size() + sizeof kBackupTag - 1 > NAME_MAX) base.resize(NAME_MAX - (sizeof kBackupTag - 1));
+  std::string beside = (FolderOf(path) == "." ? "" : FolderOf(path) + "/") + base + kBackupTag;
+  int fd = mkstemp(beside.data());
+  if (fd < 0) {
+    beside = StateFolder() + "/" + base + kBackupTag;
+    fd = mkstemp(beside.data());
+    if (fd < 0) Fail("cannot make a backup copy of", name);
+  }
+  try {
+    WriteAllOrFail(fd, old, beside);
+    if (fsync(fd) != 0) Fail("cannot flush", beside);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(beside.c_str());
+    throw;
+  }
+  ::close(fd);
+  return beside;
+}
+
+// Rewrites the file itself (its inode, so hard links and the owner stay):
+// the old text is copied aside first and put back when the write fails.
+void RewriteInPlace(const std::string& path, std::string_view content, const std::string& name) {
+  const std::string old = ReadWholeFile(path);
+  const std::string backup = WriteBackup(path, old, name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    int saved = errno;
+    ::unlink(backup.c_str());
+    errno = saved;
+    Fail("cannot write", name);
+  }
+  try {
+    WriteWhole(fd, content, name);
+  } catch (const FileError& failure) {
+    bool restored = true;
+    try {
+      WriteWhole(fd, old, name);
+    } catch (const FileError&) {
+      restored = false;
+    }
+    ::close(fd);
+    if (!restored)
+      throw FileError(std::string(failure.what()) + "; the old text is in " + ShownName(backup));
+    ::unlink(backup.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) Fail("cannot close", name);  // the backup still holds the old text
+  ::unlink(backup.c_str());
+}
+
+// A device, a pipe or the like: written as it is, never replaced.
+void WriteDirectly(const std::string& path, std::string_view content, const std::string& name) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open", name);
+  try {
+    WriteAllOrFail(fd, content, name);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) Fail("cannot close", name);
+}
+
+}  // namespace
+
+void SyncFolder(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail("cannot flush the folder of", path);
+  // Some file systems cannot flush a folder at all; nothing is lost there.
+  if (fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    Fail("cannot flush the folder of", path);
+  }
+  ::close(fd);
+}
+
+std::string StateFolder() {
+  std::string root;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  if (state && state[0] == '/') {
+    root = state;
+  } else if (home && home[0] == '/') {
+    root = std::string(home) + "/.local/state";
+  } else {
+    errno = ENOENT;
+    Fail("cannot find a folder for", "moxi's own files (neither XDG_STATE_HOME nor HOME is set)");
+  }
+  const std::string folder = root + "/moxi";
+  // Each missing folder on the way is made private to the user.
+  for (size_t at = 1; at != std::string::npos;) {
+    at = folder.find('/', at + 1);
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) Fail("cannot create", part);
+  }
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    Fail("cannot use", folder);
+  }
+  return folder;
+}
+
+void ReplaceFileAtomically(const std::string& name, std::string_view content, AtALink link) {
+  std::string path = ResolveName(name);
+  if (link == AtALink::WriteThrough) path = FollowLinks(path);
+  struct stat own;  // the name itself: a link is no file to keep
+  const bool isLink = lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   struct stat st;
   const bool existed = stat(path.c_str(), &st) == 0;
+  if (existed && !isLink && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    WriteDirectly(path, content, name);
+    return;
+  }
+  mode_t mode = NewFileMode();
   if (existed) {
     // A file that may not be written is not replaced either.
-    if (access(path.c_str(), W_OK) != 0 && errno == EACCES) Fail("cannot write", name);
+    if (!isLink && access(path.c_str(), W_OK) != 0 && errno == EACCES) Fail("cannot write", name);
     mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+    // Every other name of the file sees the new text.
+    if (link == AtALink::WriteThrough && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+      RewriteInPlace(path, content, name);
+      return;
+    }
   }
   std::string tmp = TemporaryPattern(path);
   int fd = mkstemp(tmp.data());
-  if (fd < 0) Fail("cannot create a file beside", name);
+  if (fd < 0) {
+    // A folder that takes no new file still lets a writable file be saved.
+    if (link == AtALink::WriteThrough && existed && !isLink && S_ISREG(st.st_mode) &&
+        (errno == EACCES || errno == EPERM)) {
+      RewriteInPlace(path, content, name);
+      return;
+    }
+    Fail("cannot create a file beside", name);
+  }
   SetPending(tmp);
   try {
     WriteAllOrFail(fd, content, name);
     // The owner stays (root saving someone's file); only root may do this,
     // and the file is still replaced when it cannot be done.
-    if (existed && (st.st_uid != geteuid() || st.st_gid != getegid())) {
+    if (existed && !isLink && (st.st_uid != geteuid() || st.st_gid != getegid())) {
       int kept = fchown(fd, st.st_uid, st.st_gid);
       (void)kept;
     }
@@ -272,6 +429,7 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content) {
     errno = saved;
     throw;
   }
+  SyncFolder(path);
   RemoveLeftoverTemporaries(path);
 }
 
@@ -291,6 +449,7 @@ std::string CreateNewFile(const std::string& name, std::string_view content, mod
     int closing = fd;
     fd = -1;
     if (::close(closing) != 0) Fail("cannot close", used);
+    SyncFolder(used);
   } catch (...) {
     if (fd >= 0) ::close(fd);
     ::unlink(used.c_str());
@@ -347,6 +506,83 @@ class FileOutput : public OutputStream {
   int flags_;
   bool device_;
   int fd_ = -1;
+};
+
+// A print file or report: written into a temporary beside the name, which
+// replaces the name (a link there included) when the output is closed.
+// Until then, and for good when a write failed or the output is dropped
+// unclosed, the old file stays as it was.
+class ReplacingOutput : public OutputStream {
+ public:
+  ReplacingOutput(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {
+    struct stat st;
+    if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (access(path_.c_str(), W_OK) != 0 && errno == EACCES) Fail("cannot open", name_);
+      mode_ = st.st_mode & 07777;
+    }
+    tmp_ = TemporaryPattern(path_);
+    fd_ = mkstemp(tmp_.data());
+    if (fd_ < 0) Fail("cannot open", name_);
+    SetPending(tmp_);
+  }
+  ~ReplacingOutput() override { Discard(); }
+  void Write(std::string_view bytes) override {
+    if (fd_ < 0) {  // more after the close: added to the file now in place
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+      if (fd_ < 0) Fail("cannot open", name_);
+    }
+    try {
+      WriteAllOrFail(fd_, bytes, name_);
+    } catch (...) {
+      failed_ = true;
+      throw;
+    }
+  }
+  void Close() override {
+    if (fd_ < 0) return;
+    if (failed_) {
+      Discard();
+      return;
+    }
+    if (tmp_.empty()) {
+      int fd = fd_;
+      fd_ = -1;
+      if (::close(fd) != 0) Fail("cannot close", name_);
+      return;
+    }
+    try {
+      if (fchmod(fd_, mode_) != 0) Fail("cannot set permissions of", name_);
+      if (fsync(fd_) != 0) Fail("cannot flush", name_);
+      int fd = fd_;
+      fd_ = -1;
+      if (::close(fd) != 0) Fail("cannot close", name_);
+      if (::rename(tmp_.c_str(), path_.c_str()) != 0) Fail("cannot replace", name_);
+    } catch (...) {
+      int saved = errno;
+      Discard();
+      errno = saved;
+      throw;
+    }
+    tmp_.clear();
+    g_pending[0] = '\0';
+    SyncFolder(path_);
+  }
+  void Reopen() override {}  // a file takes the next part where it is
+  bool IsDevice() const override { return false; }
+
+ private:
+  void Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (tmp_.empty()) return;
+    ::unlink(tmp_.c_str());
+    if (tmp_ == g_pending) g_pending[0] = '\0';
+    tmp_.clear();
+  }
+  std::string name_, path_, tmp_;
+  mode_t mode_ = NewFileMode();
+  int fd_ = -1;
+  bool failed_ = false;
 };
 
 // A printer device's environment setting: MOXI_LPTn + suffix for LPTn
@@ -476,8 +712,12 @@ std::unique_ptr<OutputStream> OpenSpoolerJob(const std::string& name, bool raw,
 
 std::unique_ptr<OutputStream> OpenOutput(const std::string& name, const std::string& title) {
   if (!IsPrinterDevice(name)) {
-    return std::make_unique<FileOutput>(name, ResolveName(name),
-                                        O_WRONLY | O_CREAT | O_TRUNC, false);
+    const std::string path = ResolveName(name);
+    struct stat st;  // the name itself: a link there is replaced
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
+        !S_ISDIR(st.st_mode))
+      return std::make_unique<FileOutput>(name, path, O_WRONLY | O_TRUNC, false);
+    return std::make_unique<ReplacingOutput>(name, path);
   }
   // A printer keeps what it has printed: device paths are appended to.
   std::string path = PrinterPath(name);

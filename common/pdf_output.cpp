@@ -76,7 +76,7 @@ void PdfOutput::Close() {
     job->Write(pdf);
     job->Close();
   } else {
-    ReplaceFileAtomically(name_, pdf);
+    ReplaceFileAtomically(name_, pdf, AtALink::Replace);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/failures.h"
 #include "common/files.h"
 #include "common/linetypes.h"
 #include "common/pdf_output.h"
@@ -75,7 +76,12 @@ std::string RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& l
   for (size_t p = 0; p < pages.size(); ++p) {
     ShowProgress(p + 1, pages.size());
     for (const PageLine& line : pages[p].lines) {
-      PollF1();
+      try {
+        PollF1();
+      } catch (const common::F1Interrupt&) {
+        out->Close();  // what went out before F1 stays printed
+        throw;
+      }
       out->Write(SentBytes(line, layout.leftMargin, codes, cells));
     }
     if (out->Paged()) {
