@@ -108,15 +108,6 @@ std::optional<LineEnd> MostFrequentLineEnd(std::string_view s) {
   return static_cast<LineEnd>(best);
 }
 
-std::string_view LineEndBytes(LineEnd end) {
-  switch (end) {
-    case LineEnd::CrLf: return "\r\n";
-    case LineEnd::Lf: return "\n";
-    case LineEnd::Cr: return "\r";
-  }
-  return "\r\n";
-}
-
 // Line and column (in the suite's bytes) of the end of text: a CR LF, a
 // lone LF or a lone CR ends a line.
 void PlaceAtEnd(std::string_view text, EncodingFault* fault) {
@@ -317,6 +308,27 @@ std::optional<EncodingFault> DecodeGb(std::string_view file, Bytes* out, GbRead 
   return std::nullopt;
 }
 
+// GB2312 in form, and no pair a free code: the file is its own text.
+bool IsPlainGb2312(std::string_view file) {
+  if (file.substr(0, kByteOrderMark.size()) == kByteOrderMark) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(file.data());
+  const auto* const end = p + file.size();
+  while (p < end) {
+    for (; end - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
+    while (p < end && *p < 0x80) ++p;
+    if (p == end) break;
+    const unsigned char c = p[0], d = end - p >= 2 ? p[1] : 0;
+    if (!IsPairByte(d) || !(InRange(c, 0xB0, 0xF7) || (InRange(c, 0xA1, 0xA9) && !IsFreeCode(c, d))))
+      return false;
+    p += 2;
+  }
+  return true;
+}
+
 // Whether the bytes are GB18030 characters only.
 bool IsValidGb18030(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
@@ -382,6 +394,15 @@ Reading Read(std::string_view file, Bytes* out, DocumentFormat* format) {
 
 }  // namespace
 
+std::string_view LineEndBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::CrLf: return "\r\n";
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+  }
+  return "\r\n";
+}
+
 std::string_view EncodingMark(Encoding encoding) {
   switch (encoding) {
     case Encoding::kGb2312: return "";
@@ -402,10 +423,17 @@ std::string_view EncodingName(Encoding encoding) {
   return "";
 }
 
-DecodedText DecodeDocumentText(std::string_view file) {
+DecodedText DecodeDocumentText(std::string bytes) {
   DecodedText doc;
+  std::string_view file = bytes;
   const int codesBefore = ExtraCodesAssigned();
-  const Reading read = Read(file, &doc.text, &doc.format);
+  Reading read;
+  if (IsPlainGb2312(file)) {
+    doc.text = std::move(bytes);  // its own text
+    file = doc.text;
+  } else {
+    read = Read(file, &doc.text, &doc.format);
+  }
   doc.format.encoding = read.encoding;
   doc.format.byteOrderMark = read.byteOrderMark;
   doc.fault = read.fault;
@@ -431,7 +459,7 @@ Bytes TextOfGb18030(std::string_view bytes) {
 }
 
 DecodedDocument DecodeDocument(std::string_view file) {
-  DecodedText text = DecodeDocumentText(file);
+  DecodedText text = DecodeDocumentText(std::string(file));
   DecodedDocument doc;
   doc.format = std::move(text.format);
   doc.fault = std::move(text.fault);
@@ -482,26 +510,33 @@ std::optional<EncodingFault> AppendUtf8Line(std::string_view line, const Documen
 }  // namespace
 
 EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFormat& format) {
+  return EncodeDocument(
+      lines.size(), [&lines](size_t n) { return std::string_view(lines[n]); }, format);
+}
+
+EncodedDocument EncodeDocument(size_t count, const std::function<std::string_view(size_t)>& lineAt,
+                               const DocumentFormat& format) {
   EncodedDocument out;
   out.encoding = format.encoding;
   const std::string_view end = LineEndBytes(format.lineEnd);
   size_t size = 0;
-  for (const Bytes& line : lines) size += line.size() + end.size();
+  for (size_t n = 0; n < count; ++n) size += lineAt(n).size() + end.size();
   out.bytes.reserve(size + (size >> 2));
   if (format.IsUtf8() && format.byteOrderMark) out.bytes += kByteOrderMark;
   GbForm needed = GbForm::kGb2312;
-  for (size_t n = 0; n < lines.size(); ++n) {
+  for (size_t n = 0; n < count; ++n) {
+    const std::string_view line = lineAt(n);
     if (format.IsUtf8()) {
-      if (std::optional<EncodingFault> fault = AppendUtf8Line(lines[n], format, &out.bytes)) {
+      if (std::optional<EncodingFault> fault = AppendUtf8Line(line, format, &out.bytes)) {
         fault->line = static_cast<int>(n) + 1;
         out.bytes.clear();
         out.fault = fault;
         return out;
       }
     } else {
-      needed = std::max(needed, AppendGb18030Text(lines[n], &out.bytes));
+      needed = std::max(needed, AppendGb18030Text(line, &out.bytes));
     }
-    if (n + 1 < lines.size() || format.lastLineEnded) out.bytes += end;
+    if (n + 1 < count || format.lastLineEnded) out.bytes += end;
   }
   if (!format.IsUtf8()) {
     const Encoding form = needed == GbForm::kGb18030 ? Encoding::kGb18030
@@ -511,6 +546,8 @@ EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFo
   }
   return out;
 }
+
+bool IsGb2312Form(std::string_view text) { return IsGb2312InForm(text); }
 
 bool OpensAsUtf8(std::string_view file) {
   // Read as it would be opened; the codes that took are taken back.

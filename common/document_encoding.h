@@ -12,6 +12,7 @@
 // with a fault when it has fewer faults as UTF-8 than as GB2312 and holds
 // some UTF-8 character; otherwise it is GB2312 bytes, as it always was.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,10 +66,12 @@ struct DecodedText {
   std::optional<EncodingFault> fault;
 };
 
-// The file's bytes in the suite's text, converted in one pass over the
-// whole buffer. Characters beyond GB2312 take extra codes; a document that
-// is refused takes back the codes it took.
-DecodedText DecodeDocumentText(std::string_view file);
+// The file's bytes in the suite's text with its line ends as they were,
+// converted in one pass over the whole buffer (a GB2312 file that needs no
+// conversion is its own text and is moved, not copied): for stores that
+// find the lines themselves. Characters beyond GB2312 take extra codes; a
+// document that is refused takes back the codes it took.
+DecodedText DecodeDocumentText(std::string file);
 
 // GB18030 bytes (GB2312 and GBK are such bytes) in the suite's text, for
 // files the suite writes in GB18030; bytes that are no character, and
@@ -95,9 +98,20 @@ struct EncodedDocument {
 // text needs more is written in GBK or GB18030 (encoding says which); its
 // GB2312 bytes stay as they are.
 EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFormat& format);
+// The same for count lines that line(n) gives (0-based).
+EncodedDocument EncodeDocument(size_t count, const std::function<std::string_view(size_t)>& line,
+                               const DocumentFormat& format);
+
+// The bytes that end each line in a file of that line end.
+std::string_view LineEndBytes(LineEnd end);
 
 // Whether the file bytes open as a UTF-8 document (refused or not).
 bool OpensAsUtf8(std::string_view file);
+
+// True when every byte of text is ASCII or part of a pair of the GB2312
+// form. File bytes made of such lines (and line ends) open as GB2312 again
+// unless they start with the UTF-8 byte order mark.
+bool IsGb2312Form(std::string_view text);
 
 // Set when GB file bytes would not open as GB again (stray bytes left in a
 // document read as bytes can make valid UTF-8 of it).

@@ -57,13 +57,6 @@ void FailAtAny(Rows& rows, Check check) {
   if (!failures.empty()) throw RunFailure{failures};
 }
 
-void BlankControls(CsvRows& rows) {
-  for (auto& row : rows)
-    for (std::string& v : row)
-      for (char& c : v)
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n') c = ' ';
-}
-
 }  // namespace
 
 CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding) {
@@ -74,7 +67,6 @@ CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding) {
   // and column.
   CsvRows rows = ParseCsv(text);
   FailAtAny(rows, [encoding](std::string& value) { return Convert(value, encoding); });
-  BlankControls(rows);
   return rows;
 }
 

@@ -15,9 +15,7 @@ using common::ParseCsv;
 // The CSV records in the suite's text (characters beyond GB2312 take their
 // extra codes). Throws CsvError when the CSV is malformed and RunFailure
 // naming every value with a character that fits no double-byte cell or
-// bytes that are no character (which one, row and column). Tabs and other
-// control characters in values become blanks: the table would not line up
-// with them.
+// bytes that are no character (which one, row and column).
 CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding);
 
 // A value that holds a ruling of the table's own line type would read back

@@ -19,10 +19,10 @@ void WriteBlockFile() {
   // in any document and any later run.
   std::string content;
   for (int i = e.blockFirst; i <= last; ++i) {
-    common::AppendGb18030Text(Line(i), &content);
+    common::AppendGb18030Text(LineView(i), &content);
     content += "\r\n";
   }
-  common::ReplaceFileAtomically(kBlockFileName, content);
+  common::ReplaceFileAtomically(kBlockFileName, content, common::AtALink::Replace);
   e.blockFileLines = last - e.blockFirst + 1;
 }
 
