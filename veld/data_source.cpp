@@ -195,9 +195,10 @@ bool DataSource::Next(std::vector<FieldInfo>& fields) {
     Previous& before = previous_[i];
     if (raw != before.raw) {
       before.raw.assign(raw);
-      before.clean = ToGb2312(cp, raw, &before.gb);
+      before.clean = ToGb2312(cp, raw, &before.gb, &before.beyond);
     }
     if (!before.clean) ++f.marked;
+    else if (before.beyond) ++f.beyond;
     if (f.type == 'C') f.value.assign(before.gb);
     else PutDbfValue(f, before.gb, &f.value);
   }

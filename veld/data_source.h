@@ -62,6 +62,7 @@ struct DataSource {
     std::string raw;
     Bytes gb;
     bool clean = true;
+    bool beyond = false;  // holds characters beyond GB2312
   };
   std::vector<Previous> previous_;
 };
