@@ -186,6 +186,22 @@ std::optional<Gb2312Fault> Gb18030ToText(std::string_view text, Bytes* out, Spel
   return std::nullopt;
 }
 
+void AppendPrinted(std::string_view text, PrintedBeyond how, Bytes* out) {
+  if (how == PrintedBeyond::kGb18030) {
+    AppendGb18030Text(text, out);
+    return;
+  }
+  const size_t from = out->size();
+  out->append(text);
+  if (how == PrintedBeyond::kAsText) return;
+  for (size_t i = from; i + 1 < out->size(); ++i) {
+    const auto c = static_cast<unsigned char>((*out)[i]), d = static_cast<unsigned char>((*out)[i + 1]);
+    if (!IsHighByte(c)) continue;
+    if (ExtraCharacter(c, d)) out->replace(i, 2, "\xA1\xF5");  // □
+    ++i;
+  }
+}
+
 bool HoldsExtraCharacters(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);

@@ -76,6 +76,13 @@ Bytes SuiteText(std::string_view utf8);
 std::optional<Gb2312Fault> Gb18030ToText(std::string_view text, Bytes* out,
                                          Spellings spellings = Spellings::kAlsoGlibc);
 
+// How characters beyond GB2312 go to print: as they are (a PDF draws every
+// character), as a mark each (a printer device has GB2312 only), or as
+// their GB18030 bytes (a file).
+enum class PrintedBeyond { kAsText, kMark, kGb18030 };
+// Appends text to out as print takes it; the mark is □.
+void AppendPrinted(std::string_view text, PrintedBeyond how, Bytes* out);
+
 // Whether the suite's text holds a character beyond GB2312 (an extra code).
 bool HoldsExtraCharacters(std::string_view text);
 

@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "common/blocks.h"
-#include "common/extra_characters.h"
 #include "common/files.h"
 #include "common/gb2312_conversion.h"
 #include "common/text.h"
@@ -111,18 +110,12 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
 
 void ForOutput(const State& s, Bytes* text) {
   if (s.out->Paged() || !common::HoldsExtraCharacters(*text)) return;
-  if (!common::IsPrinterDevice(s.opt.output)) {
-    Bytes gb18030;
-    common::AppendGb18030Text(*text, &gb18030);
-    *text = std::move(gb18030);
-    return;
-  }
-  for (size_t i = 0; i + 1 < text->size(); ++i) {
-    const auto c = static_cast<unsigned char>((*text)[i]), d = static_cast<unsigned char>((*text)[i + 1]);
-    if (!common::IsHighByte(c)) continue;
-    if (common::ExtraCharacter(c, d)) text->replace(i, 2, kReplacementMark);
-    ++i;
-  }
+  Bytes printed;
+  common::AppendPrinted(*text,
+                        common::IsPrinterDevice(s.opt.output) ? common::PrintedBeyond::kMark
+                                                              : common::PrintedBeyond::kGb18030,
+                        &printed);
+  *text = std::move(printed);
 }
 
 void WriteLine(State& s, const Bytes& input) {
