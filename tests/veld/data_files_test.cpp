@@ -79,7 +79,7 @@ TEST(VeldDataFiles, FilesWrittenByGdalInUtf8AndCp936PrintAsTheirGb2312Twin) {
 TEST(VeldDataFiles, NamesBeyondGb2312PrintAsThemselvesIntoATextFileAndAPdf) {
   ASSERT_TRUE(std::filesystem::exists(kOgr2ogr)) << "gdal-bin (ogr2ogr) is not installed (./suite.sh installs it)";
   ScratchDir dir;
-  WriteFile("s.csv", "姓名,金额\n朱镕基,12.50\n王堃,3\n");
+  WriteFile("s.csv", "堃名,金额\n朱镕基,12.50\n王堃,3\n");
   ProcessResult w = RunProcess(kOgr2ogr, "", {}, {"-f", "ESRI Shapefile", "-lco", "ENCODING=UTF-8", "d", "s.csv"});
   ASSERT_EQ(w.status, 0) << w.out;
   WriteFile("d/veld", "s\r\n/S=s.tab/O=out.txt/X=1/Y=1989/M=2/D=24\r\n");
@@ -90,6 +90,11 @@ TEST(VeldDataFiles, NamesBeyondGb2312PrintAsThemselvesIntoATextFileAndAPdf) {
   EXPECT_NE(out.find(testing_support::PythonEncoded("┃ 1  ┃朱镕基", "gb18030")), std::string::npos)
       << testing_support::PythonDecoded(out, "gb18030");
   EXPECT_NE(out.find(testing_support::PythonEncoded("┃ 2  ┃王堃 ", "gb18030")), std::string::npos);
+  // The sample table made from the field names is a GBK document, as the
+  // editor would save it, and is read back as one.
+  const std::string table = ReadFile("d/S.TAB");
+  EXPECT_NE(table.find(testing_support::PythonEncoded("堃名", "gb18030")), std::string::npos)
+      << testing_support::PythonDecoded(table, "gb18030");
 
   WriteFile("d/veld", "s\r\n/S=S.TAB/O=out.pdf/X=1/Y=1989/M=2/D=24\r\n");
   r = RunIn("d", "");
@@ -98,6 +103,7 @@ TEST(VeldDataFiles, NamesBeyondGb2312PrintAsThemselvesIntoATextFileAndAPdf) {
   ASSERT_FALSE(pages.empty());
   EXPECT_NE(pages[0].find("朱镕基"), std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find("王堃"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("堃名"), std::string::npos) << pages[0];
 }
 
 // Record numbers of the record lines, checked against 1, 2, ... with the
