@@ -1,6 +1,6 @@
 // The editor's typing and cursor movement on the scripted console: 10 000
-// characters typed into a document of 1000 lines, and the cursor moved
-// through all of it.
+// characters typed into a document of 1000 lines, the cursor moved through
+// all of it, and single keys deep in a document of 2 000 000 lines.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
