@@ -19,6 +19,8 @@ PACKAGES+=(gdal-bin dbview libxml2-utils python3)
 PACKAGES+=(libsqlite3-dev sqlite3 libpq-dev postgresql libgdal-dev python3-openpyxl)
 # The large-document benchmark's peak memory.
 PACKAGES+=(time)
+# A real browser shows moxitab's HTML as its users see it.
+PACKAGES+=(chromium)
 
 ensure_packages() {
   local missing=()

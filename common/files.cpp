@@ -393,13 +393,36 @@ std::string StateFolder() {
   return folder;
 }
 
+namespace {
+
+// The file that a document opened by a link's name is, as the kernel
+// resolves the link: its protections against links planted in shared
+// folders apply. A link that leads to no file yet leads to the name it
+// holds, where the save creates the file.
+std::string LinkedFile(const std::string& path, const std::string& name) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FollowLinks(path);
+    Fail("cannot write", name);
+  }
+  char buf[PATH_MAX];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+  ::close(fd);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf) || buf[0] != '/') return FollowLinks(path);
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
 void ReplaceFileAtomically(const std::string& name, std::string_view content, AtALink link) {
   ReplaceFileAtomically(name, Whole(content), link);
 }
 
 void ReplaceFileAtomically(const std::string& name, const ByteSource& content, AtALink link) {
   std::string path = ResolveName(name);
-  if (link == AtALink::WriteThrough) path = FollowLinks(path);
+  if (link == AtALink::WriteThrough) path = LinkedFile(path, name);
   struct stat own;  // the name itself: a link is no file to keep
   const bool isLink = lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   struct stat st;
@@ -542,6 +565,10 @@ class ReplacingOutput : public OutputStream {
  public:
   ReplacingOutput(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {
     struct stat st;
+    if (lstat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      Fail("cannot open", name_);
+    }
     if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       if (access(path_.c_str(), W_OK) != 0 && errno == EACCES) Fail("cannot open", name_);
       mode_ = st.st_mode & 07777;
@@ -740,8 +767,7 @@ std::unique_ptr<OutputStream> OpenOutput(const std::string& name, const std::str
   if (!IsPrinterDevice(name)) {
     const std::string path = ResolveName(name);
     struct stat st;  // the name itself: a link there is replaced
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
-        !S_ISDIR(st.st_mode))
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
       return std::make_unique<FileOutput>(name, path, O_WRONLY | O_TRUNC, false);
     return std::make_unique<ReplacingOutput>(name, path);
   }
