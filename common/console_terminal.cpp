@@ -193,6 +193,46 @@ constexpr const wchar_t* kWideAmbiguousHint =
 constexpr const wchar_t* kWideAmbiguousRow =
     L"Tables break here: set this terminal's ambiguous-width characters to narrow.";
 
+// Bracketed paste: a paste arrives marked as one, so that it is taken as
+// text and never as keys. It is off while the program is stopped, so that
+// the shell does not get the marks.
+constexpr char kPasteModeOn[] = "\x1b[?2004h";
+constexpr char kPasteModeOff[] = "\x1b[?2004l";
+struct sigaction g_previousStop;
+bool g_stopInstalled = false;
+
+void OnStop(int sig) {
+  ssize_t n = write(1, kPasteModeOff, sizeof kPasteModeOff - 1);
+  (void)n;
+  if (g_previousStop.sa_handler != SIG_DFL && g_previousStop.sa_handler != SIG_IGN &&
+      !(g_previousStop.sa_flags & SA_SIGINFO)) {
+    g_previousStop.sa_handler(sig);
+    return;
+  }
+  // No handler of curses' to chain to: stop as the default would.
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  struct sigaction again{};
+  again.sa_handler = OnStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+}
+
+void InstallStopHandler() {
+  if (g_stopInstalled) return;
+  struct sigaction sa{};
+  sa.sa_handler = OnStop;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  if (sigaction(SIGTSTP, &sa, &g_previousStop) == 0) g_stopInstalled = true;
+}
+
+void RestoreStopHandler() {
+  if (!g_stopInstalled) return;
+  sigaction(SIGTSTP, &g_previousStop, nullptr);
+  g_stopInstalled = false;
+}
+
 class TerminalPresenter;
 TerminalPresenter* g_active = nullptr;
 
@@ -321,6 +361,7 @@ class TerminalPresenter : public Presenter {
     for (;;) {
       // Stopped and continued: curses has drawn its own idea of the screen.
       if (term::TakeContinued()) {
+        writer_->PutRaw(kPasteModeOn);
         valid_ = false;
         Update(screen);
       }
@@ -381,6 +422,7 @@ class TerminalPresenter : public Presenter {
       writer_->Leave();
     }
     term::RestoreResizeWake();
+    RestoreStopHandler();
     endwin();
     g_restore.active = 0;
     RestoreEndingSignalHandlers();
@@ -460,6 +502,10 @@ class TerminalPresenter : public Presenter {
       writer_->Flush();
       leaveKeys_ += "\x1b[?1036r";
     }
+    writer_->PutRaw(kPasteModeOn);
+    writer_->Flush();
+    leaveKeys_ += kPasteModeOff;
+    InstallStopHandler();
     cursorShapes_ = TerminfoStringOrNull("Ss") != nullptr;
     if (const char* reset = TerminfoStringOrNull("Se")) leaveKeys_ += reset;
   }

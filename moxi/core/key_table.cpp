@@ -2,6 +2,7 @@
 // extended key, and the command that owns it.
 #include <array>
 
+#include "common/keys.h"
 #include "moxi/commands.h"
 #include "moxi/core/keys.h"
 #include "moxi/core/main_loop.h"
@@ -99,6 +100,10 @@ void CmdNothing() {}
 
 void DispatchKey(const std::string& key) {
   if (key.empty()) return;
+  if (common::keys::IsPasteKey(key)) {
+    PasteText(common::keys::PastedText(key));
+    return;
+  }
   if (IsExtended(key)) {
     int scan = ScanOf(key);
     if (E().drawMode && scan >= 69 && DrawModeKey(scan)) return;

@@ -82,18 +82,22 @@ void ArmF1(bool armed) {
 
 void DropRepeats(const std::string& key) {
   if (Clock::now() - E().keyReadAt <= std::chrono::milliseconds(kFallenBehindMs)) return;
+  Clock::time_point previous = E().keyReadAt;
   for (int i = 0; i < 2; ++i) {
+    Editor::HeldKey next;
     if (!E().heldKeys.empty()) {
-      if (E().heldKeys.front().text != key) return;
-      E().heldKeys.pop_front();
-      continue;
+      next = E().heldKeys.front();
+    } else {
+      std::string text = common::PollKey(0);
+      if (text.empty()) return;
+      next = {text, common::KeyReadAt()};
+      E().heldKeys.push_back(next);
     }
-    std::string next = common::PollKey(0);
-    if (next.empty()) return;
-    if (next != key) {
-      E().heldKeys.push_back({next, common::KeyReadAt()});
-      return;
-    }
+    // Only a press that came at the keyboard's own repeat rate is a
+    // repeat; presses that came together were typed ahead, and all count.
+    if (next.text != key || next.readAt - previous < std::chrono::milliseconds(kRepeatGapMs)) return;
+    E().heldKeys.pop_front();
+    previous = next.readAt;
   }
 }
 

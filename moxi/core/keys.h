@@ -33,11 +33,14 @@ std::string WaitEditorAnswer();
 std::string WholeKey(std::string key);
 // Left, Right, Backspace and Del: when the key being carried out waited
 // longer than a key repeat takes before the program read it, the program
-// has fallen behind a held-down key, and up to two further presses of the
-// same key waiting in the keyboard are dropped so that the key stops when
-// it is released; a different key is kept. Keys that merely arrived
-// together are all carried out.
+// may have fallen behind a held-down key. Up to two further presses of the
+// same key waiting in the keyboard are then dropped so that the key stops
+// when it is released, but only presses that arrived one by one, at least
+// kRepeatGapMs apart as the keyboard's auto-repeat sends them: keys that
+// arrived together (typed ahead behind a paste or a long command) are all
+// carried out, and so is a different key.
 constexpr int kFallenBehindMs = 150;
+constexpr int kRepeatGapMs = 8;
 void DropRepeats(const std::string& key);
 // True when no key is queued and the scripted console has run dry (tests).
 bool KeysIdle();

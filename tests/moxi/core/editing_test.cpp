@@ -231,12 +231,24 @@ TEST_F(CoreEditing, LeftRightAndTheEdges) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
+// Presses read one by one at an auto-repeat rate of 30 ms, the first of
+// them longest ago.
+void PushRepeats(const std::string& key, int count, int waitedMs = 400) {
+  for (int i = 0; i < count; ++i) {
+    const int waited = waitedMs + 30 * (count - 1 - i);
+    if (key.size() == 2 && key[0] == '\0')
+      common::scripted::PushScan(static_cast<unsigned char>(key[1]), waited);
+    else
+      common::scripted::PushKeysWaited(key, waited);
+  }
+}
+
 TEST_F(CoreEditing, HeldDownKeyStopsButOtherKeysStay) {
-  // Three Right presses that waited long before the editor read them: it
-  // has fallen behind a held-down key, and the two behind the first are the
-  // key running on; a different key behind them is kept.
+  // Three Right presses that came at the repeat rate and waited long before
+  // the editor read them: it has fallen behind a held-down key, and the two
+  // behind the first are the key running on; a different key is kept.
   Start(Doc({"abcdefgh"}));
-  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kRight, 400);
+  PushRepeats(std::string("\0M", 2), 3);
   moxi::test::Queue("X");
   moxi::test::RunUntilIdle();
   EXPECT_EQ(Line(1), "aXbcdefgh");
@@ -244,11 +256,23 @@ TEST_F(CoreEditing, HeldDownKeyStopsButOtherKeysStay) {
   // The same for Backspace and Del; Left too.
   Start(Doc({"abcdefgh"}));
   moxi::test::QueueScan(kEnd);
-  common::scripted::PushKeysWaited("\b\b\b", 400);
-  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kLeft, 400);
-  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kDel, 400);
+  PushRepeats("\b", 3);
+  PushRepeats(std::string("\0K", 2), 3);
+  PushRepeats(std::string("\0S", 2), 3);
   moxi::test::RunUntilIdle();
   EXPECT_EQ(Line(1), "abcdef");
+}
+
+TEST_F(CoreEditing, KeysTypedAheadBehindALongCommandAllCount) {
+  // Six Backspaces that came together while the editor was busy (a paste,
+  // a long command) waited just as long, but no key was held: all count.
+  Start(Doc({"abcdefgh"}));
+  moxi::test::QueueScan(kEnd);
+  common::scripted::PushKeysWaited("\b\b\b\b\b\b", 600);
+  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kLeft, 600);
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(Line(1), "ab");
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
 TEST_F(CoreEditing, KeysThatArriveTogetherAreAllCarriedOut) {

@@ -1,0 +1,70 @@
+// A paste from the terminal: its text goes into the document as it stands,
+// at the cursor, without any key meaning (draw mode, Lcp, Tab, Esc), and
+// the screen is drawn once at the end.
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/keys.h"
+#include "moxi/commands.h"
+#include "moxi/core/editing.h"
+#include "moxi/core/lines.h"
+#include "moxi/core/screen.h"
+
+namespace moxi {
+
+namespace {
+
+constexpr int kPasteTabWidth = 8;
+
+// The pasted lines: the text cut at its line breaks, a tab as blanks to
+// the next multiple of eight columns (counted from the line's start in
+// the document), other control bytes but Esc left out.
+std::vector<Bytes> PastedLines(std::string_view text, int firstColumn) {
+  std::vector<Bytes> lines(1);
+  int column = firstColumn;  // 0-based document column of the next byte
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else if (c == '\t') {
+      const int blanks = kPasteTabWidth - column % kPasteTabWidth;
+      lines.back().append(blanks, ' ');
+      column += blanks;
+    } else if (c >= 32 || c == 27) {
+      if (c != 127) {
+        lines.back().push_back(ch);
+        ++column;
+      }
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+void PasteText(std::string_view text) {
+  const int n = CursorLine();
+  int pos = CursorPos();
+  // Never into the middle of a character.
+  if (HighByteRun(n, pos) % 2 == 0) --pos;
+  Bytes line = Line(n);
+  if (pos - 1 > static_cast<int>(line.size())) line.append(pos - 1 - line.size(), ' ');
+  const std::vector<Bytes> pasted = PastedLines(text, pos - 1);
+  const int added = static_cast<int>(pasted.size()) - 1;
+  if (added > 0 && !RoomForLines(added)) return;
+  SetModified();
+  const Bytes tail = line.substr(pos - 1);
+  line.erase(pos - 1);
+  InsertLines(n + 1, added);
+  Line(n) = line + pasted[0];
+  for (int i = 1; i <= added; ++i) Line(n + i) = pasted[i];
+  const int endLine = n + added;
+  const int endPos = static_cast<int>(Line(endLine).size()) + 1;
+  Line(endLine) += tail;
+  GotoPosition(endLine, endPos);
+  RedrawScreen();
+}
+
+}  // namespace moxi
