@@ -13,6 +13,8 @@
 #include "common/failures.h"
 #include "common/files.h"
 #include "moxi/core/file_probe.h"
+#include "moxi/core/history.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/screen.h"
 
 namespace moxi {
@@ -66,6 +68,7 @@ void LoadDocument() {
   Editor& e = E();
   if (e.fileName.empty()) EndProgram();
   if (!NameCanBeOpened(e.fileName)) throw CannotOpen{e.fileName};
+  CheckDocumentLock(e.fileName);
   // Read before anything changes: a refused file leaves the document as it is.
   const common::DecodedDocument doc = ReadDocument(e.fileName);
   const std::vector<Bytes>& read = doc.lines;
@@ -83,6 +86,8 @@ void LoadDocument() {
   e.linesBeyond.assign(read.begin() + n, read.end());
   e.lineCount = std::max(n, 1);
   e.previousLineCount = 0;
+  ResetHistory();
+  StartJournal();
 }
 
 Bytes RefusalText(const NotConvertible& refused) {
@@ -153,13 +158,14 @@ std::string DocumentBytes(const std::string& name) {
 
 }  // namespace
 
-void SaveDocument(const std::string& name) {
+bool SaveDocument(const std::string& name) {
   Editor& e = E();
-  if (!e.modified) return;
+  if (!e.modified) return true;
   const std::string target = name.empty() ? e.fileName : name;
+  if (!OverwriteAgreed(target)) return false;
   if (DocumentIsEmpty()) {
     common::RemoveFile(target);
-    return;
+    return true;
   }
   const std::string bytes = DocumentBytes(target);
   CursorMark mark = MarkCursor();
@@ -170,11 +176,14 @@ void SaveDocument(const std::string& name) {
 
   common::ReplaceFileAtomically(target, bytes);  // the flag stays set when this fails
   e.modified = false;
+  MarkSaved();
+  JournalSaved();
 
   PutCursor(StatusRow(), 41);
   common::Print(e.modeTexts);
   NormalColours();
   PutCursor(mark.row, mark.col);
+  return true;
 }
 
 KeptDocument KeepUnsavedDocument() {
@@ -219,6 +228,7 @@ void AfterLoad() {
 
 void EndProgram() {
   Editor& e = E();
+  EndJournal();
   common::SetColour(7, 0);
   common::Cls();
   if (e.endNotice.empty() && (e.displayRows < 10 || e.videoMode == 18))

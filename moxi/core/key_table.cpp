@@ -5,6 +5,7 @@
 #include "common/keys.h"
 #include "moxi/commands.h"
 #include "moxi/core/keys.h"
+#include "moxi/core/history.h"
 #include "moxi/core/main_loop.h"
 #include "moxi/core/state.h"
 
@@ -49,7 +50,10 @@ Command ByteCommand(unsigned char code) {
 
 Command ScanCommand(int scan) {
   switch (scan) {
+    case 14: return CmdUndo;  // Alt+Backspace
     case 15: return CmdBackTab;
+    case 19: return CmdRedo;  // Alt+R
+    case 22: return CmdUndo;  // Alt+U
     case 59: return CmdSaveAndEnd;
     case 60: return CmdSave;
     case 61: return CmdReferenceCopy;

@@ -6,6 +6,8 @@
 #include "common/failures.h"
 #include "moxi/commands.h"
 #include "moxi/core/document.h"
+#include "moxi/core/history.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/keys.h"
 #include "moxi/core/lines.h"
 #include "moxi/core/notice.h"
@@ -19,8 +21,11 @@ namespace {
 // goes per poll. With nothing left to trim the wait blocks: an idle editor
 // sleeps until a key (or a signal) comes. Empty when the scripted console
 // ran dry.
+// While the journal has changes to write, the wait lasts until they are
+// due; with none, the editor makes no call until a key comes.
 std::string WaitTrimming() {
   for (;;) {
+    WriteJournalIfDue();
     std::string key = PollEditorKey(0);
     if (!key.empty()) return key;
     Bytes& line = Line(CursorLine());
@@ -29,7 +34,10 @@ std::string WaitTrimming() {
       continue;
     }
     if (KeysIdle()) return std::string();
-    return WaitEditorKey();
+    const int journalDue = JournalWaitMs();
+    if (journalDue < 0) return WaitEditorKey();
+    key = PollEditorKey(journalDue);
+    if (!key.empty()) return key;
   }
 }
 
@@ -66,6 +74,7 @@ PassResult Pass() {
     e.blockHighlight = false;
   }
   ArmF1(true);
+  OpenStep(key);
   DispatchKey(key);
   return PassResult::Continue;
 }
@@ -123,6 +132,8 @@ void RunGuarded(void (*command)()) { Guard(command); }
 PassResult MainLoopPass() {
   PassResult result = PassResult::Continue;
   Guard([&] { result = Pass(); });
+  // The command's change is one step, also when the command failed.
+  CloseStep();
   return result;
 }
 

@@ -13,6 +13,8 @@
 
 #include "common/document_encoding.h"
 #include "common/text.h"
+#include "moxi/core/history.h"
+#include "moxi/core/journal.h"
 
 namespace moxi {
 
@@ -90,6 +92,10 @@ struct Editor {
   std::deque<HeldKey> heldKeys;
   // When the key taken last was read from the terminal.
   std::chrono::steady_clock::time_point keyReadAt;
+
+  // --- undo and redo, and the journal that keeps unsaved changes on disk
+  History history;
+  JournalState journal;
 
   // One line (UTF-8) printed to the terminal after the screen is gone.
   std::string endNotice;
