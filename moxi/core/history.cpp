@@ -109,10 +109,10 @@ bool Continues(const UndoStep& last, const LineChange& change, Clock::time_point
   if (h.kind == StepKind::Other || last.kind != h.kind) return false;
   if (h.position != h.steps.size() || static_cast<long>(h.position) == h.savedAt) return false;
   if (keyAt - last.lastKeyAt > std::chrono::milliseconds(kTypingPauseMs)) return false;
-  if (h.kind == StepKind::Typing && last.endsWithBlank && !h.typedBlank) return false;
+  if (h.kind == StepKind::Typing && h.afterBlank && !h.typedBlank) return false;
   const LineChange& previous = last.changes.back();
   return OnOneLine(previous) && OnOneLine(change) && previous.first == change.first &&
-         last.after.line == h.cursorBefore.line;
+         last.after.line == h.cursorBefore.line && last.after.pos == h.cursorBefore.pos;
 }
 
 void Record(LineChange change) {
@@ -129,7 +129,6 @@ void Record(LineChange change) {
     h.bytes += last.bytes;
     last.after = CursorPlace();
     last.lastKeyAt = keyAt;
-    last.endsWithBlank = h.typedBlank;
     return;
   }
   // A new step: what was undone cannot be done again any more.
@@ -145,7 +144,6 @@ void Record(LineChange change) {
   step.after = CursorPlace();
   step.kind = h.kind;
   step.lastKeyAt = keyAt;
-  step.endsWithBlank = h.typedBlank;
   h.bytes += step.bytes;
   h.steps.push_back(std::move(step));
   ++h.position;
@@ -203,9 +201,12 @@ void CloseStep() {
   if (!h.open) return;
   h.open = false;
   LineChange change;
-  if (!FindChange(&change)) return;
-  Record(std::move(change));
-  FollowSavedPosition();
+  if (FindChange(&change)) {
+    Record(std::move(change));
+    FollowSavedPosition();
+  }
+  // A blank typed at the end of a line changes nothing, but ends a word.
+  h.afterBlank = h.kind == StepKind::Typing && h.typedBlank;
 }
 
 void MarkSaved() {

@@ -38,7 +38,6 @@ struct UndoStep {
   DocumentPlace before, after;      // the cursor
   StepKind kind = StepKind::Other;
   std::chrono::steady_clock::time_point lastKeyAt;
-  bool endsWithBlank = false;  // the last character typed was a blank
   size_t bytes = 0;            // what the step holds, for the limit
 };
 
@@ -53,6 +52,7 @@ struct History {
   bool open = false;
   StepKind kind = StepKind::Other;
   bool typedBlank = false;
+  bool afterBlank = false;  // the command before typed a blank
   DocumentPlace cursorBefore;
 };
 
