@@ -25,7 +25,7 @@ void PaintBlock() {
     const Bytes& line = Line(L);
     int x = a, n = w;
     // A window edge inside a character: both halves stay out, or both in.
-    if (HighByteRun(line, a + H) % 2 == 0) {
+    if (common::IsSecondByte(line, a + H)) {
       x = a + 1;
       n = w - 1;
     }
@@ -33,8 +33,7 @@ void PaintBlock() {
     // Not past column 78: column 79 stays blank, and no redraw of a row
     // would clear a second half left there.
     if (n > 0 && x + n - 1 < kTextColumns && static_cast<int>(line.size()) > end &&
-        common::IsHighByte(static_cast<unsigned char>(line[end - 1])) &&
-        HighByteRun(line, end) % 2 == 1)
+        common::IsFirstByte(line, end))
       ++n;
     if (n <= 0 || x > kTextColumns + 1) continue;
     Bytes part = common::Mid(line, x + H, n);
