@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/char_position.h"
 #include "common/console.h"
 #include "common/keys.h"
 #include "moxi/commands.h"
@@ -46,9 +47,8 @@ std::vector<Bytes> PastedLines(std::string_view text, int firstColumn) {
 
 void PasteText(std::string_view text) {
   const int n = CursorLine();
-  int pos = CursorPos();
   // Never into the middle of a character.
-  if (HighByteRun(n, pos) % 2 == 0) --pos;
+  const int pos = common::CharacterStart(Line(n), CursorPos());
   Bytes line = Line(n);
   if (pos - 1 > static_cast<int>(line.size())) line.append(pos - 1 - line.size(), ' ');
   const std::vector<Bytes> pasted = PastedLines(text, pos - 1);
