@@ -118,6 +118,10 @@ std::string ReadWholeFile(const std::string& name) {
   int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) Fail("cannot open", name);
   std::string out;
+  // Made once at the file's size: growing it as it is read would copy it
+  // again and again and hold it twice for a moment.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);

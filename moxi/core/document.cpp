@@ -15,6 +15,7 @@
 #include "moxi/core/file_probe.h"
 #include "moxi/core/history.h"
 #include "moxi/core/journal.h"
+#include "moxi/core/lines.h"
 #include "moxi/core/screen.h"
 
 namespace moxi {
@@ -36,9 +37,9 @@ void ResetViewAndBlock() {
 
 namespace {
 
-// The file's lines in GB2312 and its format; an empty or missing file is
+// The file's text in GB2312 and its format; an empty or missing file is
 // an empty GB2312 document.
-common::DecodedDocument ReadDocument(const std::string& name) {
+common::DecodedText ReadDocument(const std::string& name) {
   std::optional<long> length = common::FileLength(name);
   if (length && *length > 0) {
     std::string bytes;
@@ -47,7 +48,7 @@ common::DecodedDocument ReadDocument(const std::string& name) {
     } catch (const common::FileError&) {
       throw CannotOpen{name};
     }
-    common::DecodedDocument doc = common::DecodeDocument(bytes);
+    common::DecodedText doc = common::DecodeDocumentText(std::move(bytes));
     if (doc.fault) throw NotConvertible{name, *doc.fault};
     return doc;
   }
@@ -59,7 +60,7 @@ common::DecodedDocument ReadDocument(const std::string& name) {
     } catch (const common::FileError&) {
     }
   }
-  return common::DecodedDocument();
+  return common::DecodedText();
 }
 
 }  // namespace
@@ -70,21 +71,20 @@ void LoadDocument() {
   if (!NameCanBeOpened(e.fileName)) throw CannotOpen{e.fileName};
   CheckDocumentLock(e.fileName);
   // Read before anything changes: a refused file leaves the document as it is.
-  const common::DecodedDocument doc = ReadDocument(e.fileName);
-  const std::vector<Bytes>& read = doc.lines;
+  common::DecodedText doc = ReadDocument(e.fileName);
 
   ResetViewAndBlock();
   NormalColours();
   common::Cls();
   e.format = doc.format;
-  int n = static_cast<int>(std::min<size_t>(read.size(), kMaxLines));
-  for (int i = 1; i <= kMaxLines; ++i) Line(i) = i <= n ? read[i - 1] : Bytes();
-  for (int i = 1; i <= n && i <= e.displayRows; ++i) {
+  e.lines.Load(std::move(doc.text));
+  if (e.lines.Count() == 0) e.lines.Replace(0, 0, {Bytes()});
+  e.lineCount = static_cast<int>(e.lines.Count());
+  DocumentLoaded();
+  for (int i = 1; i <= e.lineCount && i <= e.displayRows; ++i) {
     PutCursor(i, 1);
-    common::Print(Line(i).substr(0, kTextColumns));
+    common::Print(Bytes(LineView(i).substr(0, kTextColumns)));
   }
-  e.linesBeyond.assign(read.begin() + n, read.end());
-  e.lineCount = std::max(n, 1);
   e.previousLineCount = 0;
   ResetHistory();
   StartJournal();
@@ -111,19 +111,18 @@ Bytes RefusalGloss(const NotConvertible& refused) {
 
 bool DocumentIsEmpty() {
   const Editor& e = E();
-  if (e.lineCount > 2 || !e.linesBeyond.empty()) return false;
-  if (e.lineCount == 2 && !Line(2).empty()) return false;
-  return Line(1).find_first_not_of(' ') == Bytes::npos;
+  if (e.lineCount > 2) return false;
+  if (e.lineCount == 2 && !LineView(2).empty()) return false;
+  return LineView(1).find_first_not_of(' ') == std::string_view::npos;
 }
 
 namespace {
 
-// The file bytes of the document, the lines beyond the 1000th included.
+// The file bytes of the document.
 common::EncodedDocument DocumentFile(const common::DocumentFormat& format) {
   const Editor& e = E();
-  std::vector<Bytes> lines(e.lines.begin() + 1, e.lines.begin() + 1 + e.lineCount);
-  lines.insert(lines.end(), e.linesBeyond.begin(), e.linesBeyond.end());
-  return common::EncodeDocument(lines, format);
+  return common::EncodeDocument(
+      e.lines.Count(), [&e](size_t n) { return e.lines.View(n); }, format);
 }
 
 // "U+20AC at line 3, column 7"

@@ -1,9 +1,9 @@
 #include "moxi/core/history.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/console.h"
-#include "common/keys.h"
 #include "moxi/core/editing.h"
 #include "moxi/core/journal.h"
 #include "moxi/core/keys.h"
@@ -30,49 +30,15 @@ size_t SizeOf(const LineChange& c) {
 
 DocumentPlace CursorPlace() { return {CursorLine(), CursorPos()}; }
 
-// The one change between the line table and what the history knows: the
-// lines between the equal ones at the top and at the bottom.
-bool FindChange(LineChange* change) {
-  const Editor& e = E();
-  std::vector<Bytes>& known = H().known;
-  const int now = e.lineCount;
-  const int was = static_cast<int>(known.size()) - 1;
-  int top = 0;
-  while (top < now && top < was && e.lines[top + 1] == known[top + 1]) ++top;
-  if (top == now && top == was) return false;
-  int bottom = 0;
-  while (bottom < now - top && bottom < was - top &&
-         e.lines[now - bottom] == known[was - bottom])
-    ++bottom;
-  change->first = top + 1;
-  change->removed.assign(std::make_move_iterator(known.begin() + top + 1),
-                         std::make_move_iterator(known.begin() + was - bottom + 1));
-  change->inserted.assign(e.lines.begin() + top + 1, e.lines.begin() + now - bottom + 1);
-  known.erase(known.begin() + top + 1, known.begin() + was - bottom + 1);
-  known.insert(known.begin() + top + 1, change->inserted.begin(), change->inserted.end());
-  return true;
-}
-
-// Lines first .. first + count - 1 of the line table become lines. Lines
-// past the end (empty last lines that the main loop dropped) come back
-// empty first.
-void ReplaceLines(int first, int count, const std::vector<Bytes>& lines) {
-  Editor& e = E();
-  while (e.lineCount < first + count - 1) {
-    ++e.lineCount;
-    Line(e.lineCount).clear();
-  }
-  const int now = static_cast<int>(lines.size());
-  if (now > count) InsertLines(first + count, now - count);
-  if (now < count) {
-    if (now == 0 && count == e.lineCount) {
-      // Nothing may remain: the line table keeps one empty line.
-      DeleteLines(first, count);
-    } else {
-      DeleteLines(first + now, count - now);
-    }
-  }
-  for (int i = 0; i < now; ++i) Line(first + i) = lines[i];
+// Every change of the lines: the journal gets it; within a command it
+// belongs to the command's step. Changes between commands (the blanks
+// trimmed while the user pauses, the empty last line dropped) are no step.
+void Changed(LineChange&& change) {
+  History& h = H();
+  JournalChange(change, h.open);
+  if (!h.open || h.applying) return;
+  h.current.bytes += SizeOf(change);
+  h.current.changes.push_back(std::move(change));
 }
 
 void DropOldest() {
@@ -87,48 +53,55 @@ void DropOldest() {
 
 StepKind KindOf(const std::string& key, bool* blank) {
   *blank = false;
+  if (E().drawMode) return StepKind::Other;
   if (key.size() == 1) {
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == 8) return StepKind::Erasing;
     if (c == 25 || c >= 27) {
       *blank = c == ' ';
-      return E().drawMode ? StepKind::Other : StepKind::Typing;
+      return StepKind::Typing;
     }
     return StepKind::Other;
   }
-  if (IsScan(key, 83) && !E().drawMode) return StepKind::Erasing;
-  return StepKind::Other;
+  return IsScan(key, 83) ? StepKind::Erasing : StepKind::Other;
 }
 
-bool OnOneLine(const LineChange& c) { return c.removed.size() == 1 && c.inserted.size() == 1; }
+// All of a step's records replace one line by one line, the same line.
+bool OnOneLine(const UndoStep& s, int* line) {
+  for (const LineChange& c : s.changes)
+    if (c.removed.size() != 1 || c.inserted.size() != 1 || c.first != s.changes.front().first)
+      return false;
+  *line = s.changes.front().first;
+  return true;
+}
 
-// Whether the command's change continues the last step: typing (or
-// erasing) on the same line without a pause, a typed word not yet ended.
-bool Continues(const UndoStep& last, const LineChange& change, Clock::time_point keyAt) {
+// Whether the command just ended continues the last step: typing (or
+// erasing) on the same line from where the last one left the cursor,
+// without a pause, and a typed word not yet ended by a blank.
+bool Continues(const UndoStep& last, const UndoStep& now) {
   const History& h = H();
-  if (h.kind == StepKind::Other || last.kind != h.kind) return false;
+  if (now.kind == StepKind::Other || last.kind != now.kind) return false;
   if (h.position != h.steps.size() || static_cast<long>(h.position) == h.savedAt) return false;
-  if (keyAt - last.lastKeyAt > std::chrono::milliseconds(kTypingPauseMs)) return false;
-  if (h.kind == StepKind::Typing && h.afterBlank && !h.typedBlank) return false;
-  const LineChange& previous = last.changes.back();
-  return OnOneLine(previous) && OnOneLine(change) && previous.first == change.first &&
-         last.after.line == h.cursorBefore.line && last.after.pos == h.cursorBefore.pos;
+  if (now.lastKeyAt - last.lastKeyAt > std::chrono::milliseconds(kTypingPauseMs)) return false;
+  if (now.kind == StepKind::Typing && h.afterBlank && !h.typedBlank) return false;
+  int lastLine = 0, nowLine = 0;
+  return OnOneLine(last, &lastLine) && OnOneLine(now, &nowLine) && lastLine == nowLine &&
+         last.after.line == now.before.line && last.after.column == now.before.column;
 }
 
-void Record(LineChange change) {
+void Record(UndoStep&& step) {
   History& h = H();
-  JournalChange(change);
-  const Clock::time_point keyAt = E().keyReadAt;
-  if (!h.steps.empty() && Continues(h.steps.back(), change, keyAt)) {
-    UndoStep& last = h.steps.back();
+  if (!h.steps.empty() && Continues(h.steps.back(), step)) {
     // One line changed again: its first state and its last are enough.
-    LineChange& previous = last.changes.back();
+    UndoStep& last = h.steps.back();
+    LineChange& kept = last.changes.front();
+    kept.inserted = std::move(step.changes.back().inserted);
+    last.changes.resize(1);
     h.bytes -= last.bytes;
-    previous.inserted = std::move(change.inserted);
-    last.bytes = SizeOf(previous);
+    last.bytes = SizeOf(kept);
     h.bytes += last.bytes;
-    last.after = CursorPlace();
-    last.lastKeyAt = keyAt;
+    last.after = step.after;
+    last.lastKeyAt = step.lastKeyAt;
     return;
   }
   // A new step: what was undone cannot be done again any more.
@@ -137,13 +110,6 @@ void Record(LineChange change) {
     h.steps.pop_back();
   }
   if (h.savedAt > static_cast<long>(h.position)) h.savedAt = -1;
-  UndoStep step;
-  step.bytes = SizeOf(change);
-  step.changes.push_back(std::move(change));
-  step.before = h.cursorBefore;
-  step.after = CursorPlace();
-  step.kind = h.kind;
-  step.lastKeyAt = keyAt;
   h.bytes += step.bytes;
   h.steps.push_back(std::move(step));
   ++h.position;
@@ -157,56 +123,42 @@ void FollowSavedPosition() {
 
 void ShowPlace(const DocumentPlace& place) {
   const Editor& e = E();
-  const int line = std::clamp(place.line, 1, e.lineCount);
-  GotoPosition(line, std::max(place.pos, 1));
+  GotoPosition(std::clamp(place.line, 1, e.lineCount), std::max(place.column, 1));
   RedrawScreen();
 }
 
 }  // namespace
 
-std::vector<LineChange> TakeChanges() {
-  std::vector<LineChange> found;
-  LineChange change;
-  if (FindChange(&change)) {
-    JournalChange(change);
-    found.push_back(std::move(change));
-  }
-  return found;
-}
-
 void ResetHistory() {
   Editor& e = E();
   History& h = e.history;
-  h.known.assign(e.lines.begin(), e.lines.begin() + e.lineCount + 1);
-  h.steps.clear();
-  h.position = 0;
-  h.bytes = 0;
+  h = History();
   h.savedAt = e.modified ? -1 : 0;
-  h.open = false;
+  SetChangeObserver({Changed, nullptr});
 }
 
 void OpenStep(const std::string& key) {
   History& h = H();
   if (h.open) CloseStep();
-  // Changes made between commands (the trimmed blanks, the dropped empty
-  // last line) are no step of their own: nothing to take back.
-  TakeChanges();
   h.open = true;
-  h.kind = KindOf(key, &h.typedBlank);
-  h.cursorBefore = CursorPlace();
+  h.current = UndoStep();
+  h.current.kind = KindOf(key, &h.typedBlank);
+  h.current.before = CursorPlace();
+  h.current.lastKeyAt = E().keyReadAt;
 }
 
 void CloseStep() {
   History& h = H();
   if (!h.open) return;
   h.open = false;
-  LineChange change;
-  if (FindChange(&change)) {
-    Record(std::move(change));
+  if (!h.current.changes.empty()) {
+    h.current.after = CursorPlace();
+    Record(std::move(h.current));
     FollowSavedPosition();
   }
+  h.current = UndoStep();
   // A blank typed at the end of a line changes nothing, but ends a word.
-  h.afterBlank = h.kind == StepKind::Typing && h.typedBlank;
+  h.afterBlank = h.typedBlank;
 }
 
 void MarkSaved() {
@@ -217,35 +169,46 @@ void MarkSaved() {
 void ApplyChange(const LineChange& change, bool undo) {
   const std::vector<Bytes>& from = undo ? change.inserted : change.removed;
   const std::vector<Bytes>& to = undo ? change.removed : change.inserted;
+  // Empty last lines that the main loop dropped since come back first.
+  const int last = change.first + static_cast<int>(from.size()) - 1;
+  if (last > E().lineCount) SetLine(last, Bytes());
   ReplaceLines(change.first, static_cast<int>(from.size()), to);
 }
 
+namespace {
+
+// Puts a step's records back (undo) or again (redo).
+void Apply(const UndoStep& step, bool undo) {
+  History& h = H();
+  h.applying = true;
+  if (undo) {
+    for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) ApplyChange(*c, true);
+  } else {
+    for (const LineChange& c : step.changes) ApplyChange(c, false);
+  }
+  h.applying = false;
+  FollowSavedPosition();
+  ShowPlace(undo ? step.before : step.after);
+}
+
+}  // namespace
+
 void CmdUndo() {
   History& h = H();
-  TakeChanges();
   if (h.position == 0) {
     common::Beep();
     return;
   }
-  const UndoStep& step = h.steps[--h.position];
-  for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) ApplyChange(*c, true);
-  TakeChanges();  // the journal gets the lines as they are now
-  FollowSavedPosition();
-  ShowPlace(step.before);
+  Apply(h.steps[--h.position], true);
 }
 
 void CmdRedo() {
   History& h = H();
-  TakeChanges();
   if (h.position == h.steps.size()) {
     common::Beep();
     return;
   }
-  const UndoStep& step = h.steps[h.position++];
-  for (const LineChange& c : step.changes) ApplyChange(c, false);
-  TakeChanges();
-  FollowSavedPosition();
-  ShowPlace(step.after);
+  Apply(h.steps[h.position++], false);
 }
 
 }  // namespace moxi

@@ -1,8 +1,7 @@
-// The history of the document's changes: every command's change to the
-// line table is one step that can be taken back (undo) and done again
-// (redo). A step is found by comparing the line table after the command
-// with the lines as the history knows them, so that every command that
-// changes the document is covered without keeping books of its own.
+// The history of the document's changes: the records of one command
+// (moxi/core/change_record.h) make one step that can be taken back
+// (undo) and done again (redo). Runs of typing, and of erasing, on one
+// line merge into one step.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -10,27 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
+#include "moxi/core/change_record.h"
 
 namespace moxi {
 
-using common::Bytes;
-
-// A place in the document: line and byte position, both from 1.
-struct DocumentPlace {
-  int line = 1;
-  int pos = 1;
-};
-
-// Lines first .. first + removed.size() - 1 were replaced by inserted.
-struct LineChange {
-  int first = 1;
-  std::vector<Bytes> removed;
-  std::vector<Bytes> inserted;
-};
-
-// What kind of command a step is: runs of typing (and of erasing) on one
-// line merge into one step.
 enum class StepKind { Other, Typing, Erasing };
 
 struct UndoStep {
@@ -38,22 +20,20 @@ struct UndoStep {
   DocumentPlace before, after;      // the cursor
   StepKind kind = StepKind::Other;
   std::chrono::steady_clock::time_point lastKeyAt;
-  size_t bytes = 0;            // what the step holds, for the limit
+  size_t bytes = 0;  // what the step holds, for the limit
 };
 
 struct History {
-  // The line table as the history last saw it (slot 0 unused).
-  std::vector<Bytes> known;
   std::deque<UndoStep> steps;
   size_t position = 0;  // steps[0 .. position - 1] are done
   long savedAt = 0;     // position of the last save; -1 when none can be reached
   size_t bytes = 0;     // held by all steps
-  // The command under way.
+  // The command under way and what it changed so far.
   bool open = false;
-  StepKind kind = StepKind::Other;
+  UndoStep current;
   bool typedBlank = false;
   bool afterBlank = false;  // the command before typed a blank
-  DocumentPlace cursorBefore;
+  bool applying = false;    // undo or redo is putting records back
 };
 
 // At least this many steps are kept unless they hold more than the byte
@@ -64,7 +44,8 @@ constexpr size_t kUndoBytes = 64u << 20;
 constexpr int kTypingPauseMs = 1000;
 
 // A fresh history for the document just loaded (the modified flag says
-// whether the loaded state counts as saved).
+// whether the loaded state counts as saved); from now on every change of
+// the lines comes to the history and the journal.
 void ResetHistory();
 // The main loop around each key: a step opens before its command and
 // closes after it (also when the command failed).
@@ -76,12 +57,7 @@ void MarkSaved();
 // nothing to take back or do again.
 void CmdUndo();
 void CmdRedo();
-// The changes made since the history last looked, taken into what it
-// knows (for changes that are no command of their own, such as the blanks
-// trimmed while the user pauses). Every change found is also handed to
-// the journal.
-std::vector<LineChange> TakeChanges();
-// Puts change into the line table (the reverse of it with undo = true).
+// Puts change into the lines (its reverse with undo = true).
 void ApplyChange(const LineChange& change, bool undo);
 
 }  // namespace moxi

@@ -148,10 +148,7 @@ bool AskRecover(const JournalSession& s, const std::string& journal) {
 }
 
 void Recover(const JournalSession& s) {
-  History& h = E().history;
-  h.open = true;
-  h.kind = StepKind::Other;
-  h.cursorBefore = {1, 1};
+  OpenStep("");  // one step of its own: undo gives the file's text back
   for (const LineChange& c : s.changes) ApplyChange(c, false);
   CloseStep();
   E().modified = true;
@@ -218,11 +215,11 @@ void StartJournal() {
   if (!ok) Close();
 }
 
-void JournalChange(const LineChange& change) {
+void JournalChange(const LineChange& change, bool soon) {
   JournalState& j = J();
   if (j.name.empty() || j.failed) return;
   j.pending += ChangeRecord(change);
-  if (!j.due) {
+  if (soon && !j.due) {
     j.due = true;
     j.dueAt = Clock::now() + std::chrono::milliseconds(kJournalDelayMs);
   }
@@ -241,7 +238,7 @@ void WriteJournalIfDue() {
 
 void WriteJournalNow() {
   JournalState& j = J();
-  if (!j.due || j.name.empty()) return;
+  if (j.pending.empty() || j.name.empty()) return;
   if (j.fd < 0 && !CreateFresh()) {
     Failed(Reason());
     return;

@@ -43,8 +43,10 @@ void CheckDocumentLock(const std::string& name);
 // unsaved text of an editor that ended without saving is offered, and the
 // journal of this document begins.
 void StartJournal();
-// A change to the document (from the history).
-void JournalChange(const LineChange& change);
+// A change to the document (from the history). Changes that are no
+// command's (the trimmed blanks) wait for the next one that is: soon =
+// false starts no write, so that an idle editor stays idle.
+void JournalChange(const LineChange& change, bool soon = true);
 // Milliseconds until the journal is to be written; -1 when nothing waits.
 int JournalWaitMs();
 void WriteJournalIfDue();

@@ -13,6 +13,8 @@
 
 namespace moxi {
 
+using common::Bytes;
+
 namespace {
 
 constexpr std::string_view kHead = "moxi journal 1\n";

@@ -48,21 +48,18 @@ std::vector<Bytes> PastedLines(std::string_view text, int firstColumn) {
 void PasteText(std::string_view text) {
   const int n = CursorLine();
   // Never into the middle of a character.
-  const int pos = common::CharacterStart(Line(n), CursorPos());
-  Bytes line = Line(n);
-  if (pos - 1 > static_cast<int>(line.size())) line.append(pos - 1 - line.size(), ' ');
-  const std::vector<Bytes> pasted = PastedLines(text, pos - 1);
+  const int pos = common::CharacterStart(LineView(n), CursorPos());
+  Bytes line(LineView(n));
+  if (pos - 1 > common::Len(line)) line.append(pos - 1 - line.size(), ' ');
+  std::vector<Bytes> pasted = PastedLines(text, pos - 1);
   const int added = static_cast<int>(pasted.size()) - 1;
-  if (added > 0 && !RoomForLines(added)) return;
   SetModified();
-  const Bytes tail = line.substr(pos - 1);
-  line.erase(pos - 1);
-  InsertLines(n + 1, added);
-  Line(n) = line + pasted[0];
-  for (int i = 1; i <= added; ++i) Line(n + i) = pasted[i];
+  pasted.front().insert(0, line, 0, pos - 1);
   const int endLine = n + added;
-  const int endPos = static_cast<int>(Line(endLine).size()) + 1;
-  Line(endLine) += tail;
+  const int endPos = common::Len(pasted.back()) + 1;
+  pasted.back() += line.substr(pos - 1);
+  SetLine(n, std::move(pasted.front()));
+  if (added > 0) InsertLines(n + 1, std::vector<Bytes>(pasted.begin() + 1, pasted.end()));
   GotoPosition(endLine, endPos);
   RedrawScreen();
 }

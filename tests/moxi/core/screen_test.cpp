@@ -32,7 +32,7 @@ TEST_F(CoreScreen, LineAndColumnNumbersBeforeEachKey) {
   common::scripted::Start();
   E().displayRows = 23;
   E().fileName = "x";
-  E().lineCount = 1240;
+  moxi::InsertLines(1, 1239);
   E().topOffset = 1230;
   E().modeTexts = "Ins ON_______Lcp OFF______Draw OFF_____";
   moxi::ShowStatusLine();
@@ -43,6 +43,38 @@ TEST_F(CoreScreen, LineAndColumnNumbersBeforeEachKey) {
   EXPECT_EQ(status.substr(31, 3), " 5 ");
   EXPECT_EQ(status.substr(26, 5), "__Col");
   EXPECT_EQ(Cursor(), std::make_pair(4, 5));
+}
+
+// Long numbers stay in their fields: the line number before "Col", the
+// column number before the mode texts; the longest are shortened.
+TEST_F(CoreScreen, LongLineAndColumnNumbersKeepTheStatusLine) {
+  const struct {
+    int line, pos;
+    const char* lineField;  // status columns 20-28
+    const char* colField;   // status columns 32-40
+  } cases[] = {
+      {123456, 1234567, " 123456  ", " 1234567 "},
+      {1234567, 10485761, " 1234567 ", " 10485761"},
+      {12345678, 21, " 12345678", " 21 "},
+      {123456789, 2000000001, " 123457k ", " 2000000k"},
+  };
+  for (const auto& c : cases) {
+    moxi::ResetEditor();
+    common::scripted::Start();
+    E().fileName = "x";
+    E().modeTexts = "Ins ON_______Lcp OFF______Draw OFF_____";
+    E().topOffset = c.line - 1;
+    E().horizOffset = (c.pos - 1) / 20 * 20;
+    moxi::ShowStatusLine();
+    common::Locate(1, c.pos - E().horizOffset);
+    moxi::ShowPosition();
+    const std::string status = RowBytes(24);
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(status.substr(19, 9), c.lineField);
+    EXPECT_EQ(status.substr(28, 3), "Col");
+    EXPECT_EQ(status.substr(31, strlen(c.colField)), c.colField);
+    EXPECT_EQ(status.substr(40), "Ins ON_______Lcp OFF______Draw OFF_____ ");
+  }
 }
 
 TEST_F(CoreScreen, ModeTextsFollowEveryToggle) {
