@@ -14,6 +14,8 @@ PACKAGES+=(ncurses-term strace vim)
 PACKAGES+=(libcairo2-dev libpango1.0-dev fonts-wqy-zenhei poppler-utils paps cups-client)
 # Peers that write and read the data files of reports and tables.
 PACKAGES+=(gdal-bin dbview libxml2-utils python3)
+# The editors a paste is measured against.
+PACKAGES+=(nano)
 
 ensure_packages() {
   local missing=()

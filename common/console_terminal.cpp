@@ -3,6 +3,7 @@
 // translated into DOS key texts. While nothing is to be done it sleeps
 // until a key, a signal or the hang-up wakes it.
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -532,6 +533,22 @@ class TerminalPresenter : public Presenter {
       int rc = wget_wch(input_, &ch);
       if (rc == ERR) return;
       Take(screen, rc, ch);
+      ReadWaitingBytes();
+    }
+  }
+
+  // The bytes that wait behind a character, read in bulk rather than one
+  // by one as curses reads them: a paste comes as thousands of bytes.
+  // Curses keeps none of its own here (the keypad is off and it has just
+  // given a whole character), so the order stays as the terminal sent it.
+  void ReadWaitingBytes() {
+    char buf[65536];
+    for (;;) {
+      pollfd p = {0, POLLIN, 0};
+      if (poll(&p, 1, 0) != 1 || !(p.revents & POLLIN)) return;
+      const ssize_t n = read(0, buf, sizeof buf);
+      if (n <= 0) return;
+      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), Clock::now());
     }
   }
 

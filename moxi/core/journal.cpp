@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -190,6 +191,9 @@ void StartJournal() {
     j.sharing = true;
     return;  // the running editor keeps the journal
   }
+  // MOXI_JOURNAL=off: no journal (and no lock) for this run.
+  if (const char* choice = std::getenv("MOXI_JOURNAL"); choice && std::strcmp(choice, "off") == 0)
+    return;
   j.name = JournalNameFor(E().fileName);
   const std::vector<JournalSession> sessions = ParseJournal(ReadJournal(j.name));
   const JournalSession* unsaved = nullptr;

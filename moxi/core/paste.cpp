@@ -60,8 +60,11 @@ void PasteText(std::string_view text) {
   pasted.back() += line.substr(pos - 1);
   SetLine(n, std::move(pasted.front()));
   if (added > 0) InsertLines(n + 1, std::vector<Bytes>(pasted.begin() + 1, pasted.end()));
+  // Drawn once: by the move when the view changes, else here.
+  const Editor& e = E();
+  const int top = e.topOffset, horiz = e.horizOffset;
   GotoPosition(endLine, endPos);
-  RedrawScreen();
+  if (e.topOffset == top && e.horizOffset == horiz) RedrawScreen();
 }
 
 }  // namespace moxi
