@@ -31,12 +31,15 @@ size_t SizeOf(const LineChange& c) {
 DocumentPlace CursorPlace() { return {CursorLine(), CursorPos()}; }
 
 // Every change of the lines: the journal gets it; within a command it
-// belongs to the command's step. Changes between commands (the blanks
-// trimmed while the user pauses, the empty last line dropped) are no step.
+// belongs to the command's step, between commands it waits for the next.
 void Changed(LineChange&& change) {
   History& h = H();
   JournalChange(change, h.open);
-  if (!h.open || h.applying) return;
+  if (h.applying) return;
+  if (!h.open) {
+    h.between.push_back(std::move(change));
+    return;
+  }
   h.current.bytes += SizeOf(change);
   h.current.changes.push_back(std::move(change));
 }
@@ -142,6 +145,10 @@ void OpenStep(const std::string& key) {
   if (h.open) CloseStep();
   h.open = true;
   h.current = UndoStep();
+  h.current.changes = std::move(h.between);
+  h.between.clear();
+  h.carried = h.current.changes.size();
+  for (const LineChange& c : h.current.changes) h.current.bytes += SizeOf(c);
   h.current.kind = KindOf(key, &h.typedBlank);
   h.current.before = CursorPlace();
   h.current.lastKeyAt = E().keyReadAt;
@@ -151,10 +158,12 @@ void CloseStep() {
   History& h = H();
   if (!h.open) return;
   h.open = false;
-  if (!h.current.changes.empty()) {
+  if (h.current.changes.size() > h.carried) {
     h.current.after = CursorPlace();
     Record(std::move(h.current));
     FollowSavedPosition();
+  } else {
+    h.between = std::move(h.current.changes);  // still waiting for a step
   }
   h.current = UndoStep();
   // A blank typed at the end of a line changes nothing, but ends a word.
@@ -177,10 +186,21 @@ void ApplyChange(const LineChange& change, bool undo) {
 
 namespace {
 
+// Takes back the changes made since the last step (they are no step).
+void RevertLoose() {
+  History& h = H();
+  std::vector<LineChange>& loose = h.open ? h.current.changes : h.between;
+  for (auto c = loose.rbegin(); c != loose.rend(); ++c) ApplyChange(*c, true);
+  loose.clear();
+  h.current.bytes = 0;
+  h.carried = 0;
+}
+
 // Puts a step's records back (undo) or again (redo).
 void Apply(const UndoStep& step, bool undo) {
   History& h = H();
   h.applying = true;
+  RevertLoose();
   if (undo) {
     for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) ApplyChange(*c, true);
   } else {
@@ -196,7 +216,13 @@ void Apply(const UndoStep& step, bool undo) {
 void CmdUndo() {
   History& h = H();
   if (h.position == 0) {
-    common::Beep();
+    // Only what was trimmed since the load can still be taken back.
+    const bool loose = !(h.open ? h.current.changes : h.between).empty();
+    h.applying = true;
+    RevertLoose();
+    h.applying = false;
+    if (!loose) common::Beep();
+    if (loose) RedrawScreen();
     return;
   }
   Apply(h.steps[--h.position], true);

@@ -28,9 +28,15 @@ struct History {
   size_t position = 0;  // steps[0 .. position - 1] are done
   long savedAt = 0;     // position of the last save; -1 when none can be reached
   size_t bytes = 0;     // held by all steps
-  // The command under way and what it changed so far.
+  // Changes made between commands (the blanks trimmed while the user
+  // pauses, the empty last line dropped): no step of their own, they go
+  // with the next step, and undo takes them back first.
+  std::vector<LineChange> between;
+  // The command under way and what it changed so far (after the
+  // carried changes between commands).
   bool open = false;
   UndoStep current;
+  size_t carried = 0;
   bool typedBlank = false;
   bool afterBlank = false;  // the command before typed a blank
   bool applying = false;    // undo or redo is putting records back
