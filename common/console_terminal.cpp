@@ -210,8 +210,13 @@ void OnStop(int sig) {
     g_previousStop.sa_handler(sig);
     return;
   }
-  // No handler of curses' to chain to: stop as the default would.
+  // No handler of curses' to chain to: stop as the default would (the
+  // signal is unblocked for that, as the handler runs with it blocked).
   signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
   struct sigaction again{};
   again.sa_handler = OnStop;
@@ -232,6 +237,16 @@ void RestoreStopHandler() {
   if (!g_stopInstalled) return;
   sigaction(SIGTSTP, &g_previousStop, nullptr);
   g_stopInstalled = false;
+}
+
+// What gives the terminal its own cursor shape back: DECSCUSR 0 brings the
+// shape its user set up, where the descriptions' Se forces a steady block.
+std::string OwnCursorShape() {
+  if (const char* ss = TerminfoStringOrNull("Ss")) {
+    const std::string zero = tiparm(ss, 0);
+    if (zero == "\x1b[0 q") return zero;
+  }
+  return TerminfoString("Se");
 }
 
 class TerminalPresenter;
@@ -270,6 +285,16 @@ class TerminalPresenter : public Presenter {
     if (screen_ == nullptr) {
       const char* term = std::getenv("TERM");
       std::fprintf(stderr, "Unknown terminal type \"%s\": set TERM to the terminal in use.\n",
+                   term ? term : "");
+      std::exit(1);
+    }
+    // A terminal that cannot place the cursor would show a heap of text.
+    if (TerminfoStringOrNull("cup") == nullptr) {
+      endwin();
+      delscreen(screen_);
+      const char* term = std::getenv("TERM");
+      std::fprintf(stderr,
+                   "The terminal type \"%s\" cannot place the cursor: set TERM to the terminal in use.\n",
                    term ? term : "");
       std::exit(1);
     }
@@ -341,11 +366,12 @@ class TerminalPresenter : public Presenter {
     // does not use that row.
     const bool hint = wideAmbiguous_ && h - 1 >= need;
     int rows = h < kScreenRows ? h : kScreenRows;
+    const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
     for (int r = 0; r < rows; ++r) {
       if (hint && r == h - 1)
         out.DrawRow(r, HintRow());
       else
-        out.DrawRow(r, Wire(glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn)));
+        out.DrawRow(r, Wire(glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn, &rowSix[r])));
     }
     if (out.TakeCleared() && hint && h - 1 >= kScreenRows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
     valid_ = true;
@@ -405,8 +431,9 @@ class TerminalPresenter : public Presenter {
     // The batch programs leave their last screen readable in the shell.
     std::string text[kScreenRows];
     int last = 0;
+    const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
     for (int r = 0; r < kScreenRows; ++r) {
-      text[r] = glyphs::RowText(glyphs::RenderRow(screen.cells[r], wcwidth));
+      text[r] = glyphs::RowText(glyphs::RenderRow(screen.cells[r], wcwidth, 0, &rowSix[r]));
       if (!text[r].empty()) last = r + 1;
     }
     std::string out;
@@ -508,7 +535,7 @@ class TerminalPresenter : public Presenter {
     leaveKeys_ += kPasteModeOff;
     InstallStopHandler();
     cursorShapes_ = TerminfoStringOrNull("Ss") != nullptr;
-    if (const char* reset = TerminfoStringOrNull("Se")) leaveKeys_ += reset;
+    leaveKeys_ += OwnCursorShape();
   }
 
   // One character or key code that curses read: its bytes go to the
@@ -604,7 +631,7 @@ class TerminalPresenter : public Presenter {
     int style = screen.cursorStart <= 4 ? 2 : screen.cursorStart == screen.cursorEnd ? 4 : 0;
     if (style == cursorStyle_ || (style == 0 && cursorStyle_ < 0)) return;
     if (style == 0) {
-      if (const char* se = TerminfoStringOrNull("Se")) writer_->PutRaw(se);
+      writer_->PutRaw(OwnCursorShape());
     } else if (const char* ss = TerminfoStringOrNull("Ss")) {
       writer_->PutRaw(tiparm(ss, style));
     }

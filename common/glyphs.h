@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 
@@ -27,7 +28,13 @@ constexpr wchar_t kNarrowMark = 0xFFFD;  // �
 
 // edgeColumn: the last column of a text window (ScreenModel::textEdgeColumn),
 // where a lone first byte is a character cut by the edge and shows a blank.
-TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0);
+// rowSix: per column, whether a row-06 code of line type 2 there is a
+// ruling (see RowSixRulings); without it every one is.
+TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0,
+                  const std::vector<bool>* rowSix = nullptr);
+
+// RowSixRulings of the screen's rows.
+std::vector<std::vector<bool>> ScreenRowSixRulings(const ScreenModel& screen);
 
 // The row as UTF-8 text, right columns of wide characters left out,
 // trailing blanks trimmed.

@@ -46,9 +46,15 @@ int PositiveNumber(const std::string& text) {
 
 std::string ParseCommandLine(const std::vector<std::string>& args, State& state) {
   std::vector<std::string> words;
-  bool lineTypeGiven = false;
+  bool lineTypeGiven = false, optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i], value;
+    // After "--" every word is a command or a file, even one that begins with "-".
+    if (optionsEnded || arg == "--") {
+      if (optionsEnded) words.push_back(arg);
+      optionsEnded = true;
+      continue;
+    }
     const bool takesValue = arg == "--encoding" || arg == "--table" || arg == "--line-type";
     const size_t eq = arg.find('=');
     if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {

@@ -134,7 +134,7 @@ std::string FaultAndPlace(const common::EncodingFault& f) {
 std::string DocumentBytes(const std::string& name) {
   common::EncodedDocument file = DocumentFile(E().format);
   if (file.fault)
-    throw common::FileError("cannot write " + name + " as UTF-8: " + FaultAndPlace(*file.fault));
+    throw common::FileError("cannot write " + common::ShownName(name) + " as UTF-8: " + FaultAndPlace(*file.fault));
   if (E().format.utf8) {
     // What is left after an edit can be GB2312 in form as well (·, some Greek
     // letters); a byte order mark keeps it a UTF-8 document.
@@ -150,7 +150,7 @@ std::string DocumentBytes(const std::string& name) {
   // Stray bytes in a document read as bytes can leave valid UTF-8 behind,
   // which would open as other text (or not at all) next time.
   if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes))
-    throw common::FileError("cannot write " + name + " as GB2312, it reads as UTF-8: " +
+    throw common::FileError("cannot write " + common::ShownName(name) + " as GB2312, it reads as UTF-8: " +
                             FaultAndPlace(*f));
   return std::move(file.bytes);
 }
@@ -198,7 +198,7 @@ KeptDocument KeepUnsavedDocument() {
   const std::string document = common::ResolveName(e.fileName);
   const mode_t mode = stat(document.c_str(), &st) == 0 ? (st.st_mode & 0666) : 0666;
   try {
-    return {common::CreateNewFile(e.fileName + ".save", file.bytes, mode), ""};
+    return {common::CreateRescueFile(e.fileName, file.bytes, mode), ""};
   } catch (const common::FileError& x) {
     return {"", x.what()};
   }
@@ -236,7 +236,7 @@ void EndProgram() {
 }
 
 void EndCannotOpen(const std::string& name) {
-  E().endNotice = "moxi: 文件不能打开: " + common::Utf8(name);
+  E().endNotice = "moxi: 文件不能打开: " + common::ShownName(common::Utf8(name));
   common::SetColour(7, 0);
   common::Cls();
   throw common::ProgramExit{1};

@@ -113,8 +113,9 @@ void Guard(F&& body) {
   } catch (const common::FileError& x) {
     RecoverFromFailure();
     ShowStatusNotice(x.what());
-  } catch (const common::CalcError&) {
+  } catch (const common::CalcError& x) {
     RecoverFromFailure();
+    ShowStatusNotice(common::Gb("计算出错 Calculation failed: ") + x.what());
   } catch (const common::F1Interrupt&) {
     SaveAndEndGuarded();
   } catch (const CannotOpen& c) {

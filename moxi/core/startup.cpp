@@ -51,6 +51,7 @@ void TakeSettings() {
   const Bytes& s = e.settings;
   e.lineTypeNumber = static_cast<int>(common::FieldNumber(s, common::kLineType));
   e.lineType = common::LoadLineType(e.lineTypeNumber);
+  common::Screen().lineTypeTwo = common::IsLineTypeTwo(e.lineType);
   e.backColour = static_cast<int>(common::FieldNumber(s, common::kBackColour));
   e.videoMode = static_cast<int>(common::FieldNumber(s, common::kVideoMode));
   e.copyDistance = 1;

@@ -5,6 +5,7 @@
 
 #include "common/linetypes.h"
 #include "moxi/commands.h"
+#include "moxi/core/notice.h"
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/print/print_dialog.h"
@@ -22,14 +23,16 @@ void PrintLines(int first, int last, bool cellInsertion, const char* title) {
   cells.cursorLine = Line(CursorLine());
   cells.verticalLine = common::RoleChar(E().lineType, common::kVertical);
 
+  std::string notice;
   std::optional<print::PrintRequest> request = print::AskPrintRequest(common::Gb(title));
   if (request) {
     std::vector<Bytes> lines;
     for (int n = std::max(first, 1); n <= std::min(last, E().lineCount); ++n)
       lines.emplace_back(LineView(n));
-    print::RunPrintJob(*request, lines, cells);
+    notice = print::RunPrintJob(*request, lines, cells);
   }
   RedrawScreenAt(mark);
+  if (!notice.empty()) ShowStatusNotice(notice);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ void CmdSumColumn() {
   double sum = 0;
   const int last = std::min(e.blockFirst + e.blockCount - 1, e.lineCount);
   for (int L = e.blockFirst; L <= last; ++L) sum += NumberAt(Line(L), C);
-  if (!std::isfinite(sum) || std::fabs(sum) >= kOverflow) throw common::CalcError("Overflow");
+  if (!std::isfinite(sum) || std::fabs(sum) >= kOverflow)
+    throw common::CalcError("overflow (beyond 1.7D+38)");
 
   Bytes result = ResultText(sum);
   const int P = FindRuleChar(rest, CurrentLineType(), Direction::kForward);

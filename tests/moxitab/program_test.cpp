@@ -271,5 +271,19 @@ TEST(MoxitabProgram, CommandLine) {
   EXPECT_EQ(version.out.rfind("moxitab ", 0), 0u);
 }
 
+// "--" ends the options, as for the other programs: a name after it that
+// begins with "-" is a file.
+TEST(MoxitabProgram, DoubleDashEndsTheOptions) {
+  ScratchDir dir;
+  WriteFile("-data.csv", "a,b\r\n");
+  ToolResult table = RunTool({"--line-type", "3", "table", "--", "-data.csv"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  WriteFile("--help", table.out);
+  ToolResult csv = RunTool({"csv", "--", "--help"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "a,b\r\n");
+  EXPECT_EQ(RunTool({"csv", "--"}).status, 2);
+}
+
 }  // namespace
 }  // namespace moxitab_test

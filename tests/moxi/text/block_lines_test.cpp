@@ -2,6 +2,9 @@
 // and the block file moxi.blk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "common/files.h"
@@ -250,6 +253,27 @@ TEST_F(BlockLines, MoveTheBlockUpBelowTheCursorLine) {
   ExpectBlock(3, 2, 1, 1);
   EXPECT_EQ(MarkedRows(), "3 4 ");
 }
+
+// The block file is the editor's own name: a link planted there, dangling
+// or pointing at someone's file, is replaced and never written through.
+TEST_F(BlockLines, BlockFileReplacesALinkAtItsName) {
+  for (const char* target : {"victim", "elsewhere/new"}) {
+    SCOPED_TRACE(target);
+    testing_support::WriteFile("victim", "precious\n");
+    common::RemoveFile("moxi.blk");
+    ASSERT_EQ(symlink(target, "moxi.blk"), 0);
+    Start(NumberedLines(1, 12));
+    Mark(7, 1, 8, 1);
+    Scan(kShiftF5);
+    struct stat st;
+    ASSERT_EQ(lstat("moxi.blk", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(File("moxi.blk"), "line 7\r\nline 8\r\n");
+    EXPECT_EQ(File("victim"), "precious\n");
+    EXPECT_FALSE(common::FileExists("elsewhere"));
+  }
+}
+
 
 }  // namespace
 }  // namespace core_test
