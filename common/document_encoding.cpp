@@ -210,6 +210,8 @@ EncodedDocument EncodeDocument(size_t count, const std::function<std::string_vie
   return out;
 }
 
+bool IsGb2312Form(std::string_view text) { return GbFaults(text) == 0; }
+
 bool OpensAsUtf8(std::string_view file) {
   return IsUtf8Document(file, file.substr(0, kByteOrderMark.size()) == kByteOrderMark);
 }

@@ -78,6 +78,11 @@ EncodedDocument EncodeDocument(size_t count, const std::function<std::string_vie
 // Whether the file bytes open as a UTF-8 document (refused or not).
 bool OpensAsUtf8(std::string_view file);
 
+// True when every byte of text is ASCII or part of a pair of the GB2312
+// form. File bytes made of such lines (and line ends) open as GB2312 again
+// unless they start with the UTF-8 byte order mark.
+bool IsGb2312Form(std::string_view text);
+
 // Set when GB2312 file bytes would not open as GB2312 again (stray bytes
 // left in a document read as bytes can make valid UTF-8 of it).
 std::optional<EncodingFault> ReadsBackAsUtf8(std::string_view gbFile);

@@ -4,6 +4,7 @@
 // of the first byte the input follows 1200 numbered lines, so that the
 // edits (Ctrl+PgDn among them) reach a document longer than 1000 lines.
 // Undoing every edit gives back the lines as loaded.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +39,11 @@ std::vector<std::string> DocumentLines() {
   return lines;
 }
 
+std::vector<std::string> WithoutTrailingEmptyLines(std::vector<std::string> lines) {
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -60,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> loaded = DocumentLines();
   for (size_t i = 0; i < editCount; ++i) {
     const char* edit = kEdits[data[1 + i] % kEditCount];
-    const std::string key = edit[0] ? std::string(edit) : std::string(edit, 2);
-    moxi::test::Queue(key);
+    // A zero byte and a scan code are one key, which Queue would take as two.
+    if (edit[0]) moxi::test::Queue(edit);
+    else moxi::test::QueueScan(static_cast<unsigned char>(edit[1]));
     if (moxi::test::RunUntilIdle() != moxi::test::Outcome::Idle) return 0;
   }
   const std::vector<std::string> lines = DocumentLines();
@@ -95,9 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!std::filesystem::exists("doc.txt"));
     return 0;
   }
-  FUZZ_CHECK(common::DecodeDocument(fuzz::Read("doc.txt")).format.utf8 == utf8);
+  // A UTF-8 document edited down to ASCII is plain text, which opens as
+  // GB2312 as well: only text beyond ASCII keeps its encoding.
+  const std::string file = fuzz::Read("doc.txt");
+  const bool ascii = std::all_of(file.begin(), file.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  FUZZ_CHECK(ascii || common::DecodeDocument(file).format.utf8 == utf8);
   FUZZ_CHECK(moxi::test::StartForTest("doc.txt") == moxi::test::Outcome::Idle);
-  FUZZ_CHECK(DocumentLines() == lines);
-  FUZZ_CHECK(moxi::E().format.utf8 == utf8);
+  // The empty lines at the end are the main loop's to trim, not the file's.
+  FUZZ_CHECK(WithoutTrailingEmptyLines(DocumentLines()) == WithoutTrailingEmptyLines(lines));
+  FUZZ_CHECK(ascii || moxi::E().format.utf8 == utf8);
   return 0;
 }

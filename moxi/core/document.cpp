@@ -16,6 +16,7 @@
 #include "moxi/core/history.h"
 #include "moxi/core/journal.h"
 #include "moxi/core/lines.h"
+#include "moxi/core/progress.h"
 #include "moxi/core/screen.h"
 
 namespace moxi {
@@ -44,7 +45,9 @@ common::DecodedText ReadDocument(const std::string& name) {
   if (length && *length > 0) {
     std::string bytes;
     try {
-      bytes = common::ReadWholeFile(name);
+      Progress progress(common::Gb("正在读盘"));
+      bytes = common::ReadWholeFile(
+          name, [&progress](size_t done, size_t total) { progress.Update(done, total); });
     } catch (const common::FileError&) {
       throw CannotOpen{name};
     }
@@ -131,6 +134,35 @@ std::string FaultAndPlace(const common::EncodingFault& f) {
          std::to_string(f.column);
 }
 
+// Written as GB2312, the document opens as GB2312 again: every line is
+// GB2312 in form and the first does not start like a byte order mark. Then
+// the file can be streamed line by line without being checked whole.
+bool SurelyReopensAsGb2312() {
+  const Editor& e = E();
+  if (e.format.utf8 || LineView(1).starts_with("\xEF\xBB\xBF")) return false;
+  for (size_t n = 0; n < e.lines.Count(); ++n)
+    if (!common::IsGb2312Form(e.lines.View(n))) return false;
+  return true;
+}
+
+// Streams the lines, each ended by CR LF, in pieces of about a megabyte.
+void WriteGb2312Lines(const common::ByteSink& sink, Progress& progress) {
+  const LineStore& lines = E().lines;
+  constexpr size_t kPiece = 1 << 20;
+  std::string piece;
+  piece.reserve(kPiece + 256);
+  for (size_t n = 0; n < lines.Count(); ++n) {
+    piece += lines.View(n);
+    piece += "\r\n";
+    if (piece.size() >= kPiece) {
+      sink(piece);
+      piece.clear();
+      progress.Update(n + 1, lines.Count());
+    }
+  }
+  sink(piece);
+}
+
 std::string DocumentBytes(const std::string& name) {
   common::EncodedDocument file = DocumentFile(E().format);
   if (file.fault)
@@ -166,14 +198,23 @@ bool SaveDocument(const std::string& name) {
     common::RemoveFile(target);
     return true;
   }
-  const std::string bytes = DocumentBytes(target);
+  const bool streamed = SurelyReopensAsGb2312();
+  const std::string bytes = streamed ? std::string() : DocumentBytes(target);
   CursorMark mark = MarkCursor();
   StatusColours();
   PutCursor(StatusRow(), 41);
-  common::Print(Bytes(31, '*') + common::Gb("正在存盘"));
+  const Bytes notice = common::Gb("正在存盘");
+  common::Print(Bytes(31, '*') + notice);
   common::Refresh();
 
-  common::ReplaceFileAtomically(target, bytes);  // the flag stays set when this fails
+  // The flag stays set when this fails.
+  if (streamed) {
+    Progress progress(notice);
+    common::ReplaceFileAtomically(
+        target, [&progress](const common::ByteSink& sink) { WriteGb2312Lines(sink, progress); });
+  } else {
+    common::ReplaceFileAtomically(target, bytes);
+  }
   e.modified = false;
   MarkSaved();
   JournalSaved();

@@ -80,9 +80,17 @@ void ArmF1(bool armed) {
   common::SetInterruptKey(armed ? kScanF1 : 0);  // also inside typed-line dialogues
 }
 
+void NoteDispatchedKey(const std::string& key) {
+  if (key == E().runKey) return;
+  E().runKey = key;
+  E().runSince = Clock::now();
+}
+
 void DropRepeats(const std::string& key) {
   if (Clock::now() - E().keyReadAt <= std::chrono::milliseconds(kFallenBehindMs)) return;
-  Clock::time_point previous = E().keyReadAt;
+  // Read before the run of this key began: it waited behind another
+  // command (a paste, a long one), typed ahead.
+  if (key != E().runKey || E().keyReadAt < E().runSince) return;
   for (int i = 0; i < 2; ++i) {
     Editor::HeldKey next;
     if (!E().heldKeys.empty()) {
@@ -93,11 +101,8 @@ void DropRepeats(const std::string& key) {
       next = {text, common::KeyReadAt()};
       E().heldKeys.push_back(next);
     }
-    // Only a press that came at the keyboard's own repeat rate is a
-    // repeat; presses that came together were typed ahead, and all count.
-    if (next.text != key || next.readAt - previous < std::chrono::milliseconds(kRepeatGapMs)) return;
+    if (next.text != key || next.readAt < E().runSince) return;
     E().heldKeys.pop_front();
-    previous = next.readAt;
   }
 }
 

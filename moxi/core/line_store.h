@@ -1,9 +1,10 @@
 // The lines of the document, held for size: the text as it was read, in
-// one buffer, with one 8-byte index entry per line that gives the line's
-// place in it. A line that was written (or read for change) lives in a
-// string of its own and its entry names that string. Inserting and
-// deleting lines moves index entries, never text, so that no edit costs
-// time that grows with the document.
+// one buffer, with one 5-byte index entry per line that gives the line's
+// start in it (the line runs to the next line end, so its length needs no
+// room). A line that was written (or read for change) lives in a string of
+// its own and its entry names that string. Inserting and deleting lines
+// moves index entries, never text, so that no edit costs time that grows
+// with the document.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -24,7 +25,7 @@ class LineStore {
   // No lines at all.
   void Clear();
 
-  size_t Count() const { return entries_.size(); }
+  size_t Count() const { return index_.size() / kEntryBytes; }
 
   // Line n (0-based, below Count()) as it is now. Valid until the next
   // change of the store.
@@ -43,15 +44,19 @@ class LineStore {
   void Set(size_t n, common::Bytes&& text);
 
  private:
-  // An entry: the line's start in text_ (low 40 bits) and its length (high
-  // 24 bits), or, with the length kOwned, the number of its string in
-  // owned_.
+  // An entry: the line's start in text_, or, with kOwned set, the number
+  // of its string in owned_; 40 bits, stored in 5 bytes.
   using Entry = std::uint64_t;
-  static constexpr std::uint64_t kOwned = (1u << 24) - 1;
-  static constexpr int kStartBits = 40;
-  static bool IsOwned(Entry e) { return (e >> kStartBits) == kOwned; }
-  static Entry OwnedEntry(size_t slot) { return (kOwned << kStartBits) | slot; }
-  static size_t Slot(Entry e) { return e & ((std::uint64_t{1} << kStartBits) - 1); }
+  static constexpr size_t kEntryBytes = 5;
+  static constexpr Entry kOwned = Entry{1} << 39;
+  static bool IsOwned(Entry e) { return (e & kOwned) != 0; }
+  static Entry OwnedEntry(size_t slot) { return kOwned | slot; }
+  static size_t Slot(Entry e) { return static_cast<size_t>(e & (kOwned - 1)); }
+
+  Entry At(size_t n) const;
+  void Put(size_t n, Entry e);
+  void Append(Entry e);
+  void InsertEntries(size_t at, const std::vector<Entry>& entries);
 
   // A line in a string of its own; a line only read remembers its place
   // in text_ (clean).
@@ -63,11 +68,10 @@ class LineStore {
 
   Entry Adopt(common::Bytes&& text);
   void Release(Entry e);
-  void AddRead(size_t start, size_t length);
 
   std::string text_;
-  std::vector<Entry> entries_;
-  std::deque<Owned> owned_;  // a deque: strings never move
+  std::vector<unsigned char> index_;  // Count() entries of kEntryBytes
+  std::deque<Owned> owned_;           // a deque: strings never move
   std::vector<size_t> freeSlots_;
   size_t cleanCount_ = 0;
 };

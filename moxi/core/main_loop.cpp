@@ -75,6 +75,7 @@ PassResult Pass() {
   }
   ArmF1(true);
   OpenStep(key);
+  NoteDispatchedKey(key);
   DispatchKey(key);
   return PassResult::Continue;
 }

@@ -89,6 +89,10 @@ struct Editor {
   std::deque<HeldKey> heldKeys;
   // When the key taken last was read from the terminal.
   std::chrono::steady_clock::time_point keyReadAt;
+  // The key that the main loop carries out over and over, and since when:
+  // presses of it read before then were typed ahead, not repeated.
+  std::string runKey;
+  std::chrono::steady_clock::time_point runSince;
 
   // --- undo and redo, and the journal that keeps unsaved changes on disk
   History history;

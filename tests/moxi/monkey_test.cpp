@@ -123,6 +123,7 @@ void AddTable(Rng& r, int lineType, std::vector<std::string>& out) {
 std::string MakeDocument(Rng& r, int lineType) {
   int target = r.Chance(8)   ? r.Range(950, 1000)
                : r.Chance(3) ? r.Range(1001, 1006)
+               : r.Chance(4) ? r.Range(1007, 5000)
                              : r.Range(1, 60);
   std::vector<std::string> lines;
   while (static_cast<int>(lines.size()) < target) {
@@ -131,7 +132,7 @@ std::string MakeDocument(Rng& r, int lineType) {
     else if (kind == 1) lines.push_back(Text(r, r.Range(1, 70), 0));
     else if (kind == 2) lines.push_back(Text(r, r.Range(2, 90), 100));
     else if (kind <= 4) lines.push_back(Text(r, r.Range(1, 160), 50));
-    else if (kind == 5 && r.Chance(40)) lines.push_back(Text(r, r.Range(1480, 1500), 50));
+    else if (kind == 5 && r.Chance(40)) lines.push_back(Text(r, r.Range(1480, 3200), 50));
     else if (kind == 6) AddTable(r, lineType, lines);
     else if (kind == 7) AddTable(r, lineType % 5 + 1, lines);
     else if (kind == 8) lines.push_back(Text(r, r.Range(1, 40), 30) + "   ");

@@ -81,6 +81,25 @@ TEST_F(CoreDocument, FiveThousandLinesAreSearchedReachedAndSaved) {
   EXPECT_EQ(File(), file);
 }
 
+// About a million lines: line 1 234 567 reached, shown with its number on
+// the status line, edited, and the save differs from the file only there.
+TEST_F(CoreDocument, MillionLineDocumentSavesOnlyTheEdit) {
+  std::string file = NumberedLines(1, 1300000);
+  Start(file);
+  EXPECT_EQ(E().lineCount, 1300000);
+  moxi::test::QueueScan(kF5);
+  moxi::test::Queue("1234567\r");
+  moxi::test::RunUntilIdle();
+  ASSERT_EQ(moxi::CursorLine(), 1234567);
+  EXPECT_EQ(RowText(moxi::CursorRow()), "line 1234567");
+  EXPECT_EQ(Status().substr(15, 16), "Line 1234567 Col");
+  Scan(kEnd);
+  Type("!");
+  Scan(kF2);
+  file.insert(file.find("line 1234567\r\n") + 12, "!");
+  EXPECT_EQ(File(), file);
+}
+
 // An empty line is the last one only at the end of the document.
 TEST_F(CoreDocument, EmptyLinePastTheThousandthStays) {
   std::string file;

@@ -225,36 +225,39 @@ TEST_F(CoreEditing, LeftRightAndTheEdges) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
-// Presses read one by one at an auto-repeat rate of 30 ms, the first of
-// them longest ago.
-void PushRepeats(const std::string& key, int count, int waitedMs = 400) {
-  for (int i = 0; i < count; ++i) {
-    const int waited = waitedMs + 30 * (count - 1 - i);
+// A key held down while the editor falls behind: one press carried out, a
+// second before; then three more presses, read since, that each waited
+// 400 ms before the editor took them.
+void HeldDown(const std::string& key) {
+  QueueKey(key);
+  moxi::test::RunUntilIdle();
+  E().runSince -= std::chrono::seconds(1);  // the key has been running for a second
+  for (int i = 0; i < 3; ++i) {
     if (key.size() == 2 && key[0] == '\0')
-      common::scripted::PushScan(static_cast<unsigned char>(key[1]), waited);
+      common::scripted::PushScan(static_cast<unsigned char>(key[1]), 400);
     else
-      common::scripted::PushKeysWaited(key, waited);
+      common::scripted::PushKeysWaited(key, 400);
   }
+  moxi::test::RunUntilIdle();
 }
 
 TEST_F(CoreEditing, HeldDownKeyStopsButOtherKeysStay) {
-  // Three Right presses that came at the repeat rate and waited long before
-  // the editor read them: it has fallen behind a held-down key, and the two
-  // behind the first are the key running on; a different key is kept.
+  // Of the three presses that waited, the two behind the first are the key
+  // running on after its release: dropped; a different key is kept.
   Start(Doc({"abcdefgh"}));
-  PushRepeats(std::string("\0M", 2), 3);
-  moxi::test::Queue("X");
-  moxi::test::RunUntilIdle();
-  EXPECT_EQ(Line(1), "aXbcdefgh");
+  HeldDown(std::string("\0M", 2));
+  Type("X");
+  EXPECT_EQ(Line(1), "abXcdefgh");
 
   // The same for Backspace and Del; Left too.
   Start(Doc({"abcdefgh"}));
-  moxi::test::QueueScan(kEnd);
-  PushRepeats("\b", 3);
-  PushRepeats(std::string("\0K", 2), 3);
-  PushRepeats(std::string("\0S", 2), 3);
-  moxi::test::RunUntilIdle();
+  Scan(kEnd);
+  HeldDown("\b");
   EXPECT_EQ(Line(1), "abcdef");
+  HeldDown(std::string("\0K", 2));
+  EXPECT_EQ(Cursor(), std::make_pair(1, 5));
+  HeldDown(std::string("\0S", 2));
+  EXPECT_EQ(Line(1), "abcd");
 }
 
 TEST_F(CoreEditing, KeysTypedAheadBehindALongCommandAllCount) {

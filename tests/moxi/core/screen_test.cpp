@@ -1,6 +1,7 @@
 // The document window, the status line and the mode texts.
 #include <gtest/gtest.h>
 
+#include "moxi/core/progress.h"
 #include "tests/moxi/core/editor_fixture.h"
 
 namespace core_test {
@@ -75,6 +76,24 @@ TEST_F(CoreScreen, LongLineAndColumnNumbersKeepTheStatusLine) {
     EXPECT_EQ(status.substr(31, strlen(c.colField)), c.colField);
     EXPECT_EQ(status.substr(40), "Ins ON_______Lcp OFF______Draw OFF_____ ");
   }
+}
+
+// A long open or save shows its share done before its notice; a short one
+// shows nothing.
+TEST_F(CoreScreen, ProgressOfLongWorkOnTheStatusRow) {
+  Start(Doc({"abc"}));
+  const std::string before = RowBytes(24);
+  moxi::Progress quick(Gb("正在存盘"));
+  quick.Update(1, 3);
+  EXPECT_EQ(RowBytes(24), before);
+  moxi::Progress slow(Gb("正在存盘"), std::chrono::milliseconds(0));
+  for (size_t done : {0, 37, 100}) {
+    slow.Update(done, 100);
+    const std::string share = done == 0 ? "  0% " : done == 37 ? " 37% " : "100% ";
+    EXPECT_EQ(RowBytes(24).substr(40, 39), std::string(26, '*') + share + Gb("正在存盘"));
+  }
+  EXPECT_EQ(RowBytes(24).substr(0, 40), before.substr(0, 40));
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
 TEST_F(CoreScreen, ModeTextsFollowEveryToggle) {
