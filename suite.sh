@@ -21,6 +21,8 @@ PACKAGES+=(libsqlite3-dev sqlite3 libpq-dev postgresql libgdal-dev python3-openp
 PACKAGES+=(time)
 # A real browser shows moxitab's HTML as its users see it.
 PACKAGES+=(chromium)
+# The editors a paste is measured against.
+PACKAGES+=(nano)
 
 ensure_packages() {
   local missing=()
