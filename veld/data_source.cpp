@@ -90,11 +90,12 @@ void ColumnShape::See(std::string_view v) {
   widest = std::max(widest, static_cast<int>(v.size()));
   if (kind != kNumber && kind != kGuess) return;
   std::optional<Decimal> d = ReadDecimal(v);
+  if (!d && kind == kNumber) {
+    // An exponent (a real of a database): as many digits as it prints.
+    if (std::optional<std::string> printed = NumberWithDecimals(v, 0))
+      d = ReadDecimal(*printed).value_or(Decimal{});
+  }
   if (!d) {
-    if (kind == kNumber) {  // an exponent: as many digits as it prints
-      widest = std::max(widest, 20);
-      return;
-    }
     numbers = false;
     return;
   }
