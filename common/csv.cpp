@@ -88,10 +88,9 @@ class Parser {
   std::string Field() {
     std::string value;
     if (!AtEnd() && s_[i_] == '"') return Quoted();
-    while (!AtEnd() && s_[i_] != ',' && !AtLineEnd()) {
-      if (s_[i_] == '"') Fail(line_, "a quote inside a field that does not begin with one");
-      value += s_[i_++];
-    }
+    // A quote inside a field that does not begin with one is text (37°36'37.8"N),
+    // as spreadsheets and Python's csv module read it.
+    while (!AtEnd() && s_[i_] != ',' && !AtLineEnd()) value += s_[i_++];
     return value;
   }
 

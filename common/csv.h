@@ -19,9 +19,10 @@ struct CsvError : std::runtime_error {
 
 // Records of the text, in the bytes of its own encoding (the syntax is
 // ASCII, so UTF-8 and GB2312 read alike). Line breaks inside a value
-// become '\n'. Empty lines between records are passed over. Throws
-// CsvError for a quote inside an unquoted field, text after a closing
-// quote, or a quoted field that is never closed.
+// become '\n'. Empty lines between records are passed over. A quote
+// inside a field that does not begin with one is part of its text. Throws
+// CsvError for text after a closing quote, or a quoted field that is
+// never closed.
 CsvRows ParseCsv(std::string_view text);
 
 // One record per line, CR LF after each; a field holding a comma, a quote

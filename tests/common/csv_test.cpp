@@ -25,12 +25,16 @@ TEST(Csv, EmptyLinesAreNoRecordsButAnEmptyOneFieldRecordSurvives) {
   EXPECT_EQ(ParseCsv(WriteCsv(rows)), rows);
 }
 
+TEST(Csv, AQuoteInsideAnUnquotedFieldIsText) {
+  EXPECT_EQ(ParseCsv("place,37\xC2\xB0" "36'37.8\"N,a\"b\"c\r\n"),
+            (CsvRows{{"place", "37\xC2\xB0" "36'37.8\"N", "a\"b\"c"}}));
+}
+
 TEST(Csv, MalformedCsvSaysWhere) {
   struct Case {
     const char* text;
     const char* message;
   } cases[] = {
-      {"a,b\r\nc,d\"e\r\n", "malformed CSV: line 2, field 2: a quote inside a field that does not begin with one"},
       {"a,\"b\"c\r\n", "malformed CSV: line 1, field 2: text after the closing quote"},
       {"a\r\nb,\"open\r\nstill\r\n", "malformed CSV: line 2, field 2: the quoted field that begins here is never closed"},
   };

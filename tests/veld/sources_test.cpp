@@ -244,7 +244,7 @@ TEST_F(VeldPostgres, HundredThousandRowsInFlatMemory) {
                          "FROM generate_series(100000, 1, -1) AS i;"),
             0);
   WriteFile("BIG.TAB", NumberedTemplate());
-  long rss[2];
+  [[maybe_unused]] long rss[2];  // unread under the sanitizer
   for (int run = 0; run < 2; ++run) {
     std::string range = run == 0 ? "/E=1000" : "";
     WriteFile("veld", server_->Uri("big") + "\r\n/S=big.tab/O=big.out/PL=60" + range + "\r\n");
