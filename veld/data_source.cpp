@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/failures.h"
 #include "common/text.h"
 #include "veld/run.h"
 
@@ -205,6 +206,25 @@ bool DataSource::Next(std::vector<FieldInfo>& fields) {
   return true;
 }
 
+bool DataSource::Read(DataFile& d, long r) {
+  if (r < next_) return false;
+  // Rows that went while the run was reading print blank, not as the row
+  // before.
+  auto ended = [&d] {
+    for (FieldInfo& f : d.fields) f.value.clear();
+    return false;
+  };
+  try {
+    for (; next_ < r; ++next_)
+      if (!Next(d.fields)) return ended();
+    if (!Next(d.fields)) return ended();
+  } catch (const SourceError& e) {
+    throw common::FileError(d.name + ": " + OneLine(e.what()));
+  }
+  ++next_;
+  return true;
+}
+
 namespace {
 
 bool EndsWithNoCase(std::string_view s, std::string_view end) {
@@ -333,14 +353,14 @@ void OpenSource(State& s, const SourceName& name) {
       case SourceName::kSqlite: rows = OpenSqlite(name); break;
       case SourceName::kPostgres: rows = OpenPostgres(name); break;
     }
-    d.source = std::make_shared<DataSource>(std::move(rows.cursor), std::move(rows.shapes));
-    d.recordCount = d.source->Prepare(rows.count);
-    d.fields = d.source->Fields();
+    auto source = std::make_unique<DataSource>(std::move(rows.cursor), std::move(rows.shapes));
+    d.recordCount = source->Prepare(rows.count);
+    d.fields = source->Fields();
+    d.records = std::move(source);
   } catch (const SourceError& e) {
     EndRun(1, Gb("数据源 ") + d.name + Gb(" 不能使用 (cannot be used): ") + Gb(OneLine(e.what())));
   }
   d.recordsPresent = d.recordCount;
-  d.nextRecord = 1;
 }
 
 }  // namespace veld
