@@ -11,35 +11,46 @@ namespace moxitab {
 
 namespace {
 
+// Rows at the top of a table whose cells keep their lines (see Cell::lines).
+constexpr int kRowsKeptWhole = 16;
+
 bool HasVerticalStroke(int role) {
   const common::Arms a = common::ArmsOf(role);
   return a.up || a.down;
 }
 
-// One line of the block as the grid needs it.
+// One line of the block as the grid needs it: its rulings. What the line
+// reads as without them is made when it is needed, so that a long table
+// holds no second copy of its lines.
 struct ScannedLine {
+  const Bytes* line;
   std::vector<common::Ruling> rulings;
-  Bytes blanked;             // the line with its rulings replaced by blanks
-  // The line with its vertical strokes (the columns' edges) blanked: a
-  // horizontal line inside a cell's text ("1 ──2", "A─B") is text.
-  Bytes text;
-  std::vector<bool> starts;  // byte i (0-based) begins a character
+
+  // The line with its rulings replaced by blanks (all of them, or only
+  // those with a vertical stroke, the columns' edges: a horizontal line
+  // inside a cell's text, "1 ──2", "A─B", is text).
+  Bytes Blanked(bool onlyEdges = false) const {
+    Bytes out = *line;
+    for (const common::Ruling& r : rulings)
+      if (!onlyEdges || HasVerticalStroke(r.role)) out.replace(r.pos - 1, 2, "  ");
+    return out;
+  }
 };
 
 ScannedLine Scan(const Bytes& line, std::string_view lineType) {
-  ScannedLine s;
-  s.rulings = common::RulingsOf(line, lineType);
-  s.blanked = s.text = line;
-  for (const common::Ruling& r : s.rulings) {
-    s.blanked.replace(r.pos - 1, 2, "  ");
-    if (HasVerticalStroke(r.role)) s.text.replace(r.pos - 1, 2, "  ");
-  }
-  s.starts.assign(line.size(), false);
+  ScannedLine s{&line, common::RulingsOf(line, lineType)};
+  s.rulings.shrink_to_fit();
+  return s;
+}
+
+// Whether byte i (0-based) of the line begins a character.
+std::vector<bool> CharacterStarts(const Bytes& line) {
+  std::vector<bool> starts(line.size(), false);
   for (size_t i = 0; i < line.size(); ++i) {
-    s.starts[i] = true;
+    starts[i] = true;
     if (common::IsHighByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ++i;
   }
-  return s;
+  return starts;
 }
 
 // Column boundaries: where rulings with a vertical stroke stand. Positions
@@ -80,7 +91,7 @@ class Boundaries {
 
 // A rule line of the frame: nothing but rulings (and blanks).
 bool IsRuleLine(const ScannedLine& line) {
-  return !line.rulings.empty() && line.blanked.find_first_not_of(' ') == Bytes::npos;
+  return !line.rulings.empty() && line.Blanked().find_first_not_of(' ') == Bytes::npos;
 }
 
 // Lines (block-relative) with a vertical stroke more than a byte away from
@@ -119,7 +130,7 @@ std::vector<std::vector<bool>> HorizontalSegments(const std::vector<ScannedLine>
       const int j = b.ColumnOf(r.pos);
       if (j >= 0) ++strokes[j];
     }
-    const Bytes& blanked = lines[i].blanked;
+    const Bytes blanked = lines[i].Blanked();
     for (size_t p = 0; p < blanked.size(); ++p) {
       if (blanked[p] == ' ') continue;
       const int j = b.ColumnOf(static_cast<int>(p) + 1);
@@ -147,12 +158,13 @@ class UnionFind {
 // The bytes of one line in columns j..k, starting at a character boundary.
 Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
   int from = b.positions()[j] + 2, to = b.positions()[k + 1] + 1;  // 1-based, inclusive
-  const int size = static_cast<int>(line.blanked.size());
-  while (from <= size && from <= to && !line.starts[from - 1]) ++from;
+  const int size = static_cast<int>(line.line->size());
+  const std::vector<bool> starts = CharacterStarts(*line.line);
+  while (from <= size && from <= to && !starts[from - 1]) ++from;
   if (from > size || from > to) return Bytes();
   if (to >= size) to = size;
-  else if (!line.starts[to]) ++to;  // a character that begins at to stays whole
-  return line.text.substr(from - 1, to - from + 1);
+  else if (!starts[to]) ++to;  // a character that begins at to stays whole
+  return line.Blanked(true).substr(from - 1, to - from + 1);
 }
 
 // The table of lines first..last; when lines at either end lie outside
@@ -236,6 +248,7 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
   table.lastLine = last;
   for (int i : OffTheFrame(lines)) table.misalignedLines.push_back(first + i);
   std::vector<bool> placed(rows * cols, false);
+  table.cells.reserve(static_cast<size_t>(rows) * cols);  // no copy of a long table while it grows
   for (int a = 0; a < rows; ++a)
     for (int j = 0; j < cols; ++j) {
       if (placed[unit(a, j)]) continue;
@@ -256,6 +269,9 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
         cell.lines.push_back(Segment(lines[i], b, j, right));
       cell.width = b.Width(j, right);
       cell.text = JoinCellLines(cell.lines, cell.width);
+      // Only the head rows and the last row are looked at again (a report's
+      // pages are joined there): a long table keeps its texts alone.
+      if (a >= kRowsKeptWhole && a + cell.rowSpan < rows) std::vector<Bytes>().swap(cell.lines);
       table.cells.push_back(std::move(cell));
     }
   return table;
