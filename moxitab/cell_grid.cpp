@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 #include "common/linetypes.h"
 #include "common/rulings.h"
@@ -24,7 +25,7 @@ bool HasVerticalStroke(int role) {
 // holds no second copy of its lines.
 struct ScannedLine {
   const Bytes* line;
-  std::vector<common::Ruling> rulings;
+  std::span<const common::Ruling> rulings;  // in the block's one list of them
 
   // The line with its rulings replaced by blanks (all of them, or only
   // those with a vertical stroke, the columns' edges: a horizontal line
@@ -37,10 +38,24 @@ struct ScannedLine {
   }
 };
 
-ScannedLine Scan(const Bytes& line, std::string_view lineType) {
-  ScannedLine s{&line, common::RulingsOf(line, lineType)};
-  s.rulings.shrink_to_fit();
-  return s;
+// The lines first..last of the document with their rulings, all of which
+// go into *rulings.
+std::vector<ScannedLine> Scan(const std::vector<Bytes>& doc, int first, int last,
+                              std::string_view lineType, std::vector<common::Ruling>* rulings) {
+  std::vector<size_t> ends;
+  for (int i = first; i <= last; ++i) {
+    for (const common::Ruling& r : common::RulingsOf(doc[i], lineType)) rulings->push_back(r);
+    ends.push_back(rulings->size());
+  }
+  rulings->shrink_to_fit();
+  std::vector<ScannedLine> lines;
+  lines.reserve(ends.size());
+  size_t from = 0;
+  for (size_t k = 0; k < ends.size(); ++k) {
+    lines.push_back({&doc[first + k], std::span<const common::Ruling>(rulings->data() + from, ends[k] - from)});
+    from = ends[k];
+  }
+  return lines;
 }
 
 // Whether byte i (0-based) of the line begins a character.
@@ -172,8 +187,8 @@ Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
 // nothing is returned (their rulings must not make columns either).
 std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int last,
                                std::string_view lineType, std::pair<int, int>* narrowed) {
-  std::vector<ScannedLine> lines;
-  for (int i = first; i <= last; ++i) lines.push_back(Scan(doc[i], lineType));
+  std::vector<common::Ruling> rulings;
+  const std::vector<ScannedLine> lines = Scan(doc, first, last, lineType, &rulings);
   const Boundaries b(lines);
   const int cols = b.columns();
   if (cols < 1) return std::nullopt;
