@@ -26,6 +26,9 @@ bool HasVerticalStroke(int role) {
 struct ScannedLine {
   const Bytes* line;
   std::span<const common::Ruling> rulings;  // in the block's one list of them
+  // A row whose vertical rulings a value pushed off the table's frame, one
+  // for each of the frame's: where they stand. Empty for the others.
+  std::vector<int> edges;
 
   // The line with its rulings replaced by blanks (all of them, or only
   // those with a vertical stroke, the columns' edges: a horizontal line
@@ -52,7 +55,7 @@ std::vector<ScannedLine> Scan(const std::vector<Bytes>& doc, int first, int last
   lines.reserve(ends.size());
   size_t from = 0;
   for (size_t k = 0; k < ends.size(); ++k) {
-    lines.push_back({&doc[first + k], std::span<const common::Ruling>(rulings->data() + from, ends[k] - from)});
+    lines.push_back({&doc[first + k], std::span<const common::Ruling>(rulings->data() + from, ends[k] - from), {}});
     from = ends[k];
   }
   return lines;
@@ -68,6 +71,23 @@ std::vector<bool> CharacterStarts(const Bytes& line) {
   return starts;
 }
 
+// Positions in order, those one byte apart (a line drawn a byte off) as one.
+std::vector<int> Distinct(std::vector<int> positions) {
+  std::sort(positions.begin(), positions.end());
+  std::vector<int> out;
+  for (int p : positions)
+    if (out.empty() || p > out.back() + 1) out.push_back(p);
+  return out;
+}
+
+// Where the line's rulings with a vertical stroke stand.
+std::vector<int> VerticalsOf(const ScannedLine& line) {
+  std::vector<int> at;
+  for (const common::Ruling& r : line.rulings)
+    if (HasVerticalStroke(r.role)) at.push_back(r.pos);
+  return Distinct(std::move(at));
+}
+
 // Column boundaries: where rulings with a vertical stroke stand. Positions
 // one byte apart (a line drawn a byte off) count as one boundary.
 class Boundaries {
@@ -75,11 +95,10 @@ class Boundaries {
   explicit Boundaries(const std::vector<ScannedLine>& lines) {
     std::vector<int> all;
     for (const ScannedLine& l : lines)
-      for (const common::Ruling& r : l.rulings)
-        if (HasVerticalStroke(r.role)) all.push_back(r.pos);
-    std::sort(all.begin(), all.end());
-    for (int p : all)
-      if (x_.empty() || p > x_.back() + 1) x_.push_back(p);
+      if (l.edges.empty())
+        for (const common::Ruling& r : l.rulings)
+          if (HasVerticalStroke(r.role)) all.push_back(r.pos);
+    x_ = Distinct(std::move(all));
   }
   const std::vector<int>& positions() const { return x_; }
   int columns() const { return static_cast<int>(x_.size()) - 1; }
@@ -109,26 +128,29 @@ bool IsRuleLine(const ScannedLine& line) {
   return !line.rulings.empty() && line.Blanked().find_first_not_of(' ') == Bytes::npos;
 }
 
-// Lines (block-relative) with a vertical stroke more than a byte away from
-// every one that the rule lines draw.
-std::vector<int> OffTheFrame(const std::vector<ScannedLine>& lines) {
+// Lines with a vertical stroke more than a byte away from every one that
+// the rule lines draw (a value typed into the row pushed them). A line with
+// as many of them as the frame has is read by the frame, its k-th stroke
+// for the frame's k-th (its edges are set); the others are returned
+// (block-relative), to be named.
+std::vector<int> AlignToTheFrame(std::vector<ScannedLine>& lines) {
   std::vector<int> frame;
   for (const ScannedLine& l : lines)
     if (IsRuleLine(l))
-      for (const common::Ruling& r : l.rulings)
-        if (HasVerticalStroke(r.role)) frame.push_back(r.pos);
+      for (int p : VerticalsOf(l)) frame.push_back(p);
+  frame = Distinct(std::move(frame));
   std::vector<int> off;
   if (frame.empty()) return off;
-  std::sort(frame.begin(), frame.end());
-  for (size_t i = 0; i < lines.size(); ++i)
-    for (const common::Ruling& r : lines[i].rulings) {
-      if (!HasVerticalStroke(r.role)) continue;
-      auto near = std::lower_bound(frame.begin(), frame.end(), r.pos - 1);
-      if (near == frame.end() || *near > r.pos + 1) {
-        off.push_back(static_cast<int>(i));
-        break;
-      }
-    }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<int> own = VerticalsOf(lines[i]);
+    const bool aligned = std::all_of(own.begin(), own.end(), [&](int p) {
+      auto near = std::lower_bound(frame.begin(), frame.end(), p - 1);
+      return near != frame.end() && *near <= p + 1;
+    });
+    if (aligned) continue;
+    if (own.size() == frame.size()) lines[i].edges = own;
+    else off.push_back(static_cast<int>(i));
+  }
   return off;
 }
 
@@ -140,6 +162,7 @@ std::vector<std::vector<bool>> HorizontalSegments(const std::vector<ScannedLine>
   for (size_t i = 0; i < lines.size(); ++i) {
     std::fill(strokes.begin(), strokes.end(), 0);
     std::fill(text.begin(), text.end(), 0);
+    if (!lines[i].edges.empty()) continue;  // a row of text, read by its own edges
     for (const common::Ruling& r : lines[i].rulings) {
       if (r.role != common::kHorizontal) continue;
       const int j = b.ColumnOf(r.pos);
@@ -172,7 +195,8 @@ class UnionFind {
 
 // The bytes of one line in columns j..k, starting at a character boundary.
 Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
-  int from = b.positions()[j] + 2, to = b.positions()[k + 1] + 1;  // 1-based, inclusive
+  const std::vector<int>& x = line.edges.empty() ? b.positions() : line.edges;
+  int from = x[j] + 2, to = x[k + 1] + 1;  // 1-based, inclusive
   const int size = static_cast<int>(line.line->size());
   const std::vector<bool> starts = CharacterStarts(*line.line);
   while (from <= size && from <= to && !starts[from - 1]) ++from;
@@ -188,7 +212,8 @@ Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
 std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int last,
                                std::string_view lineType, std::pair<int, int>* narrowed) {
   std::vector<common::Ruling> rulings;
-  const std::vector<ScannedLine> lines = Scan(doc, first, last, lineType, &rulings);
+  std::vector<ScannedLine> lines = Scan(doc, first, last, lineType, &rulings);
+  const std::vector<int> misaligned = AlignToTheFrame(lines);
   const Boundaries b(lines);
   const int cols = b.columns();
   if (cols < 1) return std::nullopt;
@@ -220,9 +245,14 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
   // has a horizontal ruling between.
   std::vector<std::vector<bool>> vertical(rows, std::vector<bool>(cols + 1, false));
   for (int a = 0; a < rows; ++a)
-    for (int i = bands[a].first; i <= bands[a].last; ++i)
+    for (int i = bands[a].first; i <= bands[a].last; ++i) {
+      if (!lines[i].edges.empty()) {
+        std::fill(vertical[a].begin(), vertical[a].end(), true);  // one stroke for each edge
+        continue;
+      }
       for (const common::Ruling& r : lines[i].rulings)
         if (HasVerticalStroke(r.role)) vertical[a][b.BoundaryOf(r.pos)] = true;
+    }
   auto ruledBelow = [&](int a, int j) {
     for (int i = bands[a].last + 1; i < bands[a + 1].first; ++i)
       if (h[i][j]) return true;
@@ -261,7 +291,7 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
   table.columnRulings = b.positions();
   table.firstLine = first;
   table.lastLine = last;
-  for (int i : OffTheFrame(lines)) table.misalignedLines.push_back(first + i);
+  for (int i : misaligned) table.misalignedLines.push_back(first + i);
   std::vector<bool> placed(rows * cols, false);
   table.cells.reserve(static_cast<size_t>(rows) * cols);  // no copy of a long table while it grows
   for (int a = 0; a < rows; ++a)
