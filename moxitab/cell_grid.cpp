@@ -213,8 +213,21 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
                                std::string_view lineType, std::pair<int, int>* narrowed) {
   std::vector<common::Ruling> rulings;
   std::vector<ScannedLine> lines = Scan(doc, first, last, lineType, &rulings);
-  const std::vector<int> misaligned = AlignToTheFrame(lines);
-  const Boundaries b(lines);
+  std::vector<int> misaligned = AlignToTheFrame(lines);
+  Boundaries b(lines);
+  // A row read by the frame needs an edge for every column boundary; one
+  // that has not is read as it stands, which can change the boundaries.
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].edges.empty() && lines[i].edges.size() != b.positions().size()) {
+        lines[i].edges.clear();
+        misaligned.push_back(static_cast<int>(i));
+        dropped = true;
+      }
+    if (dropped) b = Boundaries(lines);
+  }
+  std::sort(misaligned.begin(), misaligned.end());
   const int cols = b.columns();
   if (cols < 1) return std::nullopt;
 
