@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -115,11 +116,17 @@ void RemoveFile(const std::string& name) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail("cannot delete", name);
 }
 
-std::string ReadWholeFile(const std::string& name) {
+std::string ReadWholeFile(const std::string& name,
+                          const std::function<void(size_t, size_t)>& progress) {
   std::string path = ResolveName(name);
   int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) Fail("cannot open", name);
   std::string out;
+  // Made once at the file's size: growing it as it is read would copy it
+  // again and again and hold it twice for a moment.
+  struct stat st;
+  const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  out.reserve(size);
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -132,6 +139,7 @@ std::string ReadWholeFile(const std::string& name) {
     }
     if (n == 0) break;
     out.append(buf, n);
+    if (progress) progress(out.size(), std::max(size, out.size()));
   }
   ::close(fd);
   return out;
@@ -250,11 +258,25 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// The bytes of write to fd; how many.
+size_t WriteAll(int fd, const ByteSource& write, const std::string& name) {
+  size_t written = 0;
+  write([fd, &name, &written](std::string_view piece) {
+    WriteAllOrFail(fd, piece, name);
+    written += piece.size();
+  });
+  return written;
+}
+
+ByteSource Whole(std::string_view content) {
+  return [content](const ByteSink& sink) { sink(content); };
+}
+
 // Content at the start of fd, which then ends there.
-void WriteWhole(int fd, std::string_view content, const std::string& name) {
+void WriteWhole(int fd, const ByteSource& write, const std::string& name) {
   if (lseek(fd, 0, SEEK_SET) != 0) Fail("cannot write", name);
-  WriteAllOrFail(fd, content, name);
-  if (ftruncate(fd, static_cast<off_t>(content.size())) != 0) Fail("cannot write", name);
+  const size_t size = WriteAll(fd, write, name);
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) Fail("cannot write", name);
   if (fsync(fd) != 0) Fail("cannot flush", name);
 }
 
@@ -286,7 +308,7 @@ std::string WriteBackup(const std::string& path, std::string_view old, const std
 
 // Rewrites the file itself (its inode, so hard links and the owner stay):
 // the old text is copied aside first and put back when the write fails.
-void RewriteInPlace(const std::string& path, std::string_view content, const std::string& name) {
+void RewriteInPlace(const std::string& path, const ByteSource& write, const std::string& name) {
   const std::string old = ReadWholeFile(path);
   const std::string backup = WriteBackup(path, old, name);
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -297,11 +319,11 @@ void RewriteInPlace(const std::string& path, std::string_view content, const std
     Fail("cannot write", name);
   }
   try {
-    WriteWhole(fd, content, name);
+    WriteWhole(fd, write, name);
   } catch (const FileError& failure) {
     bool restored = true;
     try {
-      WriteWhole(fd, old, name);
+      WriteWhole(fd, Whole(old), name);
     } catch (const FileError&) {
       restored = false;
     }
@@ -316,11 +338,11 @@ void RewriteInPlace(const std::string& path, std::string_view content, const std
 }
 
 // A device, a pipe or the like: written as it is, never replaced.
-void WriteDirectly(const std::string& path, std::string_view content, const std::string& name) {
+void WriteDirectly(const std::string& path, const ByteSource& write, const std::string& name) {
   int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) Fail("cannot open", name);
   try {
-    WriteAllOrFail(fd, content, name);
+    WriteAll(fd, write, name);
   } catch (...) {
     ::close(fd);
     throw;
@@ -371,9 +393,36 @@ std::string StateFolder() {
   return folder;
 }
 
+namespace {
+
+// The file that a document opened by a link's name is, as the kernel
+// resolves the link: its protections against links planted in shared
+// folders apply. A link that leads to no file yet leads to the name it
+// holds, where the save creates the file.
+std::string LinkedFile(const std::string& path, const std::string& name) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FollowLinks(path);
+    Fail("cannot write", name);
+  }
+  char buf[PATH_MAX];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+  ::close(fd);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf) || buf[0] != '/') return FollowLinks(path);
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
 void ReplaceFileAtomically(const std::string& name, std::string_view content, AtALink link) {
+  ReplaceFileAtomically(name, Whole(content), link);
+}
+
+void ReplaceFileAtomically(const std::string& name, const ByteSource& content, AtALink link) {
   std::string path = ResolveName(name);
-  if (link == AtALink::WriteThrough) path = FollowLinks(path);
+  if (link == AtALink::WriteThrough) path = LinkedFile(path, name);
   struct stat own;  // the name itself: a link is no file to keep
   const bool isLink = lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   struct stat st;
@@ -406,7 +455,7 @@ void ReplaceFileAtomically(const std::string& name, std::string_view content, At
   }
   SetPending(tmp);
   try {
-    WriteAllOrFail(fd, content, name);
+    WriteAll(fd, content, name);
     // The owner stays (root saving someone's file); only root may do this,
     // and the file is still replaced when it cannot be done.
     if (existed && !isLink && (st.st_uid != geteuid() || st.st_gid != getegid())) {
@@ -516,6 +565,10 @@ class ReplacingOutput : public OutputStream {
  public:
   ReplacingOutput(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {
     struct stat st;
+    if (lstat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      Fail("cannot open", name_);
+    }
     if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       if (access(path_.c_str(), W_OK) != 0 && errno == EACCES) Fail("cannot open", name_);
       mode_ = st.st_mode & 07777;
@@ -714,8 +767,7 @@ std::unique_ptr<OutputStream> OpenOutput(const std::string& name, const std::str
   if (!IsPrinterDevice(name)) {
     const std::string path = ResolveName(name);
     struct stat st;  // the name itself: a link there is replaced
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
-        !S_ISDIR(st.st_mode))
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
       return std::make_unique<FileOutput>(name, path, O_WRONLY | O_TRUNC, false);
     return std::make_unique<ReplacingOutput>(name, path);
   }

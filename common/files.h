@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +21,10 @@ std::optional<long> FileLength(const std::string& name);
 bool FileExists(const std::string& name);
 void RemoveFile(const std::string& name);  // missing file is no failure
 
-// Whole file as bytes; FileError when it cannot be read.
-std::string ReadWholeFile(const std::string& name);
+// Whole file as bytes; FileError when it cannot be read. progress, when
+// given, hears of the bytes read so far and the file's size as it goes.
+std::string ReadWholeFile(const std::string& name,
+                          const std::function<void(size_t, size_t)>& progress = {});
 
 // Lines of a text file's bytes: CR LF ends a line (a lone LF or CR too);
 // a last line without an ending counts when it is not empty.
@@ -52,6 +55,12 @@ enum class AtALink {
 // An existing name that is no regular file (a device, a pipe) is written
 // directly.
 void ReplaceFileAtomically(const std::string& name, std::string_view content,
+                           AtALink link = AtALink::WriteThrough);
+// The same for content that write hands over piece by piece to the sink it
+// is given (a long document streamed without a copy of the whole file).
+using ByteSink = std::function<void(std::string_view)>;
+using ByteSource = std::function<void(const ByteSink&)>;
+void ReplaceFileAtomically(const std::string& name, const ByteSource& write,
                            AtALink link = AtALink::WriteThrough);
 
 // Flushes the folder that holds path, so that a rename or a new entry in

@@ -23,8 +23,6 @@ namespace moxitab {
 namespace {
 
 constexpr int kDefaultLineType = 3;
-constexpr int kEditorLines = 1000;        // what the editor's line table holds
-constexpr int kEditorLineLength = 1500;   // what its table tools work on
 
 bool FromStandardInput(const State& s) { return s.input.empty() || s.input == "-"; }
 
@@ -133,13 +131,6 @@ void ImportTable(State& s) {
     lines = RuledTable(readBack, lineType);
   }
   for (const Bytes& line : lines) s.output += line + "\r\n";
-  if (static_cast<int>(lines.size()) > kEditorLines)
-    s.warnings.push_back("the table has " + std::to_string(lines.size()) +
-                         " lines; the editor reads the first " + std::to_string(kEditorLines));
-  if (static_cast<int>(lines[0].size()) > kEditorLineLength)
-    s.warnings.push_back("the table is " + std::to_string(lines[0].size()) +
-                         " bytes wide; the editor's table tools work on lines up to " +
-                         std::to_string(kEditorLineLength));
 }
 
 void RunCommand(State& s) {

@@ -184,15 +184,22 @@ std::vector<FieldInfo> DataSource::Fields() const {
 bool DataSource::Next(std::vector<FieldInfo>& fields) {
   if (!cursor_->NextRow()) return false;
   const CodePage cp = cursor_->Encoding();
+  previous_.resize(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     FieldInfo& f = fields[i];
     if (cursor_->IsNull(static_cast<int>(i))) {
       f.value.clear();
       continue;
     }
-    if (!ToGb2312(cp, cursor_->Text(static_cast<int>(i)), &gb_)) ++f.marked;
-    if (f.type == 'C') f.value.swap(gb_);
-    else PutDbfValue(f, gb_, &f.value);
+    std::string_view raw = cursor_->Text(static_cast<int>(i));
+    Previous& before = previous_[i];
+    if (raw != before.raw) {
+      before.raw.assign(raw);
+      before.clean = ToGb2312(cp, raw, &before.gb);
+    }
+    if (!before.clean) ++f.marked;
+    if (f.type == 'C') f.value.assign(before.gb);
+    else PutDbfValue(f, before.gb, &f.value);
   }
   return true;
 }

@@ -56,6 +56,14 @@ struct DataSource {
   std::unique_ptr<RowCursor> cursor_;
   std::vector<ColumnShape> shapes_;
   Bytes gb_;
+  // Each column's value of the row before, as read and in GB2312: a value
+  // that repeats (a city, a category) is not converted again.
+  struct Previous {
+    std::string raw;
+    Bytes gb;
+    bool clean = true;
+  };
+  std::vector<Previous> previous_;
 };
 
 // A value in the form a .dbf field of its type stores it: numbers right

@@ -176,11 +176,17 @@ namespace {
 bool ReadSourceRecord(DataFile& d, long r) {
   if (r < d.nextRecord) return false;
   try {
+    // Rows that went while the run was reading print blank, not as the
+    // row before.
+    auto ended = [&d] {
+      for (FieldInfo& f : d.fields) f.value.clear();
+      return false;
+    };
     while (d.nextRecord < r) {
-      if (!d.source->Next(d.fields)) return false;
+      if (!d.source->Next(d.fields)) return ended();
       ++d.nextRecord;
     }
-    if (!d.source->Next(d.fields)) return false;
+    if (!d.source->Next(d.fields)) return ended();
   } catch (const SourceError& e) {
     throw common::FileError(d.name + ": " + OneLine(e.what()));
   }

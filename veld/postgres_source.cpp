@@ -1,97 +1,160 @@
 // A PostgreSQL table as a data source, read with libpq: the connection
 // URI as libpq takes it (table=NAME is veld's own and taken out first),
-// the rows through a cursor, a batch at a time, in primary-key order.
-#include <libpq-fe.h>
-
+// the rows streamed by COPY, in primary-key order.
 #include <memory>
 
 #include "veld/data_source.h"
+#include "veld/loaded_libraries.h"
 
 namespace veld {
 
 namespace {
 
-constexpr int kBatch = 10000;
-
 class Connection {
  public:
   Connection(const std::string& uri, const std::string& secret) : secret_(secret) {
-    conn_ = PQconnectdb(uri.c_str());
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) Fail();
-    PQsetClientEncoding(conn_, "UTF8");
+    conn_ = Pq().PQconnectdb(uri.c_str());
+    if (!conn_ || Pq().PQstatus(conn_) != CONNECTION_OK) Fail();
+    Pq().PQsetClientEncoding(conn_, "UTF8");
     Exec("SET DateStyle TO ISO, YMD");
+    // A scan joins one that runs already where it is: rows of a table
+    // without a key would start anywhere.
+    Exec("SET synchronize_seqscans TO off");
   }
-  ~Connection() { PQfinish(conn_); }
+  ~Connection() {
+    if (copied_) Pq().PQfreemem(copied_);
+    Pq().PQfinish(conn_);
+  }
 
   // libpq's message without the password, should it ever hold it.
   [[noreturn]] void Fail() const {
-    std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    std::string why = conn_ ? Pq().PQerrorMessage(conn_) : "out of memory";
     if (!secret_.empty())
       for (size_t at = why.find(secret_); at != std::string::npos; at = why.find(secret_, at))
         why.replace(at, secret_.size(), "***");
     throw SourceError(why);
   }
 
-  using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+  using Result = std::unique_ptr<PGresult, decltype(Pq().PQclear)>;
   Result Exec(const std::string& sql, const std::vector<std::string>& params = {}) {
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
-    Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+    Result r(Pq().PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                           nullptr, 0),
-             &PQclear);
-    ExecStatusType st = PQresultStatus(r.get());
+             Pq().PQclear);
+    ExecStatusType st = Pq().PQresultStatus(r.get());
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail();
     return r;
+  }
+  // COPY ... TO STDOUT begun: its rows follow.
+  void StartCopy(const std::string& sql) {
+    Result r(Pq().PQexec(conn_, sql.c_str()), Pq().PQclear);
+    if (Pq().PQresultStatus(r.get()) != PGRES_COPY_OUT) Fail();
+  }
+  // The next row of the COPY in *row (valid until the next call); false
+  // at its end.
+  bool CopyRow(std::string_view* row) {
+    if (copied_) Pq().PQfreemem(copied_);
+    copied_ = nullptr;
+    int n = Pq().PQgetCopyData(conn_, &copied_, 0);
+    if (n >= 0) {
+      *row = std::string_view(copied_, static_cast<size_t>(n));
+      return true;
+    }
+    if (n == -2) Fail();
+    // The end: the COPY's own result says whether it went well.
+    bool ok = true;
+    while (PGresult* r = Pq().PQgetResult(conn_)) {
+      ok = ok && Pq().PQresultStatus(r) == PGRES_COMMAND_OK;
+      Pq().PQclear(r);
+    }
+    if (!ok) Fail();
+    return false;
   }
   std::vector<std::string> Column(const std::string& sql, const std::vector<std::string>& params = {}) {
     Result r = Exec(sql, params);
     std::vector<std::string> out;
-    for (int i = 0; i < PQntuples(r.get()); ++i) out.emplace_back(PQgetvalue(r.get(), i, 0));
+    for (int i = 0; i < Pq().PQntuples(r.get()); ++i) out.emplace_back(Pq().PQgetvalue(r.get(), i, 0));
     return out;
   }
 
  private:
   PGconn* conn_ = nullptr;
   std::string secret_;
+  char* copied_ = nullptr;
 };
 
+// The rows come as COPY sends them, the way the dump tools read a table:
+// the server writes them while they are printed.
 class PostgresCursor : public RowCursor {
  public:
-  PostgresCursor(std::unique_ptr<Connection> conn, std::string select)
-      : conn_(std::move(conn)), select_(std::move(select)), batch_(nullptr, &PQclear) {
-    conn_->Exec("BEGIN READ ONLY");
-    Declare();
-  }
+  PostgresCursor(std::unique_ptr<Connection> conn, std::string select, size_t columns)
+      : conn_(std::move(conn)), copy_("COPY (" + select + ") TO STDOUT"), columns_(columns) {}
   bool NextRow() override {
-    if (++row_ < rows_) return true;
-    if (ended_) return false;
-    batch_ = conn_->Exec("FETCH FORWARD " + std::to_string(kBatch) + " FROM veld_rows");
-    rows_ = PQntuples(batch_.get());
-    row_ = 0;
-    ended_ = rows_ < kBatch;
-    return rows_ > 0;
+    if (!started_) {
+      conn_->StartCopy(copy_);
+      started_ = true;
+    }
+    std::string_view row;
+    if (ended_ || !conn_->CopyRow(&row)) {
+      ended_ = true;
+      return false;
+    }
+    Split(row);
+    return true;
   }
-  bool IsNull(int c) override { return PQgetisnull(batch_.get(), row_, c); }
-  std::string_view Text(int c) override {
-    return std::string_view(PQgetvalue(batch_.get(), row_, c), static_cast<size_t>(PQgetlength(batch_.get(), row_, c)));
-  }
+  bool IsNull(int c) override { return null_[c]; }
+  std::string_view Text(int c) override { return fields_[c]; }
   void Restart() override {
-    conn_->Exec("CLOSE veld_rows");
-    Declare();
+    std::string_view row;
+    while (started_ && !ended_ && conn_->CopyRow(&row)) {
+    }
+    started_ = ended_ = false;
   }
 
  private:
-  void Declare() {
-    conn_->Exec("DECLARE veld_rows NO SCROLL CURSOR FOR " + select_);
-    batch_.reset();
-    rows_ = row_ = 0;
-    ended_ = false;
+  // A row of COPY's text format: fields parted by tabs, \N for null,
+  // backslash escapes for tabs, line ends and backslashes in values.
+  void Split(std::string_view row) {
+    if (!row.empty() && row.back() == '\n') row.remove_suffix(1);  // each row ends with one
+    fields_.resize(columns_);
+    null_.assign(columns_, true);
+    for (size_t c = 0; c < columns_; ++c) {
+      size_t tab = row.find('\t');
+      std::string_view raw = row.substr(0, tab);
+      row.remove_prefix(tab == std::string_view::npos ? row.size() : tab + 1);
+      if (raw == "\\N") continue;
+      null_[c] = false;
+      std::string& out = fields_[c];
+      if (raw.find('\\') == std::string_view::npos) {
+        out.assign(raw);
+        continue;
+      }
+      out.clear();
+      for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+          out += raw[i];
+          continue;
+        }
+        char e = raw[++i];
+        switch (e) {
+          case 'b': out += '\b'; break;
+          case 'f': out += '\f'; break;
+          case 'n': out += '\n'; break;
+          case 'r': out += '\r'; break;
+          case 't': out += '\t'; break;
+          case 'v': out += '\v'; break;
+          default: out += e; break;  // the text output never writes octal or hex escapes
+        }
+      }
+    }
   }
   std::unique_ptr<Connection> conn_;
-  std::string select_;
-  Connection::Result batch_;
-  int rows_ = 0, row_ = 0;
-  bool ended_ = false;
+  std::string copy_;
+  size_t columns_;
+  bool started_ = false, ended_ = false;
+  std::vector<std::string> fields_;
+  std::vector<char> null_;
 };
 
 // The password the URI holds, to be kept out of messages.
@@ -158,9 +221,9 @@ OpenedRows OpenPostgres(const SourceName& name) {
       {oid});
   OpenedRows rows;
   std::string list;
-  for (int i = 0; i < PQntuples(cols.get()); ++i) {
-    std::string column = PQgetvalue(cols.get(), i, 0);
-    rows.shapes.push_back(ShapeOf(column, PQgetvalue(cols.get(), i, 1), std::atoi(PQgetvalue(cols.get(), i, 2))));
+  for (int i = 0; i < Pq().PQntuples(cols.get()); ++i) {
+    std::string column = Pq().PQgetvalue(cols.get(), i, 0);
+    rows.shapes.push_back(ShapeOf(column, Pq().PQgetvalue(cols.get(), i, 1), std::atoi(Pq().PQgetvalue(cols.get(), i, 2))));
     list += (list.empty() ? "" : ", ") + conn->Column("SELECT quote_ident($1)", {column}).at(0);
   }
   if (list.empty()) throw SourceError("table " + table + " has no columns");
@@ -171,8 +234,11 @@ OpenedRows OpenPostgres(const SourceName& name) {
       {oid});
   std::string order;
   for (const std::string& k : key) order += (order.empty() ? " ORDER BY " : ", ") + k;
+  // The count and the rows from one snapshot of the table.
+  conn->Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   rows.count = std::stol(conn->Column("SELECT count(*) FROM " + quoted).at(0));
-  rows.cursor = std::make_unique<PostgresCursor>(std::move(conn), "SELECT " + list + " FROM " + quoted + order);
+  rows.cursor = std::make_unique<PostgresCursor>(std::move(conn), "SELECT " + list + " FROM " + quoted + order,
+                                                 rows.shapes.size());
   return rows;
 }
 

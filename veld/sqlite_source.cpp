@@ -121,21 +121,29 @@ OpenedRows OpenSqlite(const SourceName& name) {
   const std::string path = common::ResolveName(name.path);
   if (!common::FileLength(path)) throw SourceError("file not found");
   auto db = std::make_shared<Database>(path);
-  std::vector<std::string> tables;
+  // A GeoPackage lists its own tables; its other tables are its machinery.
+  // Views may be named; the default is among the tables.
+  std::vector<std::string> tables, views;
   try {
     tables = db->Strings("SELECT table_name FROM gpkg_contents WHERE data_type IN ('features','attributes') ORDER BY 1");
   } catch (const SourceError&) {  // not a GeoPackage
-    tables = db->Strings(
-        "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY 1");
+    const std::string own = " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY 1";
+    tables = db->Strings("SELECT name FROM sqlite_master WHERE type = 'table'" + own);
+    views = db->Strings("SELECT name FROM sqlite_master WHERE type = 'view'" + own);
   }
+  auto has = [](const std::vector<std::string>& names, const std::string& n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+  };
   std::string table = name.part;
   if (table.empty()) {
     std::string stem = std::filesystem::path(common::Utf8(name.path)).stem().string();
     if (tables.size() == 1) table = tables[0];
-    else if (std::find(tables.begin(), tables.end(), stem) != tables.end()) table = stem;
+    else if (has(tables, stem)) table = stem;
     else throw SourceError("name the table after a colon (" + common::Utf8(name.path) + ":TABLE); tables: " + Listed(tables));
-  } else if (std::find(tables.begin(), tables.end(), table) == tables.end()) {
-    throw SourceError("no table " + table + "; tables: " + Listed(tables));
+  } else if (!has(tables, table) && !has(views, table)) {
+    std::vector<std::string> all = tables;
+    all.insert(all.end(), views.begin(), views.end());
+    throw SourceError("no table " + table + "; tables: " + Listed(all));
   }
 
   OpenedRows rows;

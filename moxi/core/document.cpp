@@ -13,6 +13,8 @@
 #include "common/failures.h"
 #include "common/files.h"
 #include "moxi/core/file_probe.h"
+#include "moxi/core/lines.h"
+#include "moxi/core/progress.h"
 #include "moxi/core/screen.h"
 
 namespace moxi {
@@ -34,18 +36,20 @@ void ResetViewAndBlock() {
 
 namespace {
 
-// The file's lines in GB2312 and its format; an empty or missing file is
+// The file's text in GB2312 and its format; an empty or missing file is
 // an empty GB2312 document.
-common::DecodedDocument ReadDocument(const std::string& name) {
+common::DecodedText ReadDocument(const std::string& name) {
   std::optional<long> length = common::FileLength(name);
   if (length && *length > 0) {
     std::string bytes;
     try {
-      bytes = common::ReadWholeFile(name);
+      Progress progress(common::Gb("正在读盘"));
+      bytes = common::ReadWholeFile(
+          name, [&progress](size_t done, size_t total) { progress.Update(done, total); });
     } catch (const common::FileError&) {
       throw CannotOpen{name};
     }
-    common::DecodedDocument doc = common::DecodeDocument(bytes);
+    common::DecodedText doc = common::DecodeDocumentText(std::move(bytes));
     if (doc.fault) throw NotConvertible{name, *doc.fault};
     return doc;
   }
@@ -57,7 +61,7 @@ common::DecodedDocument ReadDocument(const std::string& name) {
     } catch (const common::FileError&) {
     }
   }
-  return common::DecodedDocument();
+  return common::DecodedText();
 }
 
 }  // namespace
@@ -67,21 +71,20 @@ void LoadDocument() {
   if (e.fileName.empty()) EndProgram();
   if (!NameCanBeOpened(e.fileName)) throw CannotOpen{e.fileName};
   // Read before anything changes: a refused file leaves the document as it is.
-  const common::DecodedDocument doc = ReadDocument(e.fileName);
-  const std::vector<Bytes>& read = doc.lines;
+  common::DecodedText doc = ReadDocument(e.fileName);
 
   ResetViewAndBlock();
   NormalColours();
   common::Cls();
   e.format = doc.format;
-  int n = static_cast<int>(std::min<size_t>(read.size(), kMaxLines));
-  for (int i = 1; i <= kMaxLines; ++i) Line(i) = i <= n ? read[i - 1] : Bytes();
-  for (int i = 1; i <= n && i <= e.displayRows; ++i) {
+  e.lines.Load(std::move(doc.text));
+  if (e.lines.Count() == 0) e.lines.Replace(0, 0, {Bytes()});
+  e.lineCount = static_cast<int>(e.lines.Count());
+  DocumentLoaded();
+  for (int i = 1; i <= e.lineCount && i <= e.displayRows; ++i) {
     PutCursor(i, 1);
-    common::Print(Line(i).substr(0, kTextColumns));
+    common::Print(Bytes(LineView(i).substr(0, kTextColumns)));
   }
-  e.linesBeyond.assign(read.begin() + n, read.end());
-  e.lineCount = std::max(n, 1);
   e.previousLineCount = 0;
 }
 
@@ -106,25 +109,53 @@ Bytes RefusalGloss(const NotConvertible& refused) {
 
 bool DocumentIsEmpty() {
   const Editor& e = E();
-  if (e.lineCount > 2 || !e.linesBeyond.empty()) return false;
-  if (e.lineCount == 2 && !Line(2).empty()) return false;
-  return Line(1).find_first_not_of(' ') == Bytes::npos;
+  if (e.lineCount > 2) return false;
+  if (e.lineCount == 2 && !LineView(2).empty()) return false;
+  return LineView(1).find_first_not_of(' ') == std::string_view::npos;
 }
 
 namespace {
 
-// The file bytes of the document, the lines beyond the 1000th included.
+// The file bytes of the document.
 common::EncodedDocument DocumentFile(const common::DocumentFormat& format) {
   const Editor& e = E();
-  std::vector<Bytes> lines(e.lines.begin() + 1, e.lines.begin() + 1 + e.lineCount);
-  lines.insert(lines.end(), e.linesBeyond.begin(), e.linesBeyond.end());
-  return common::EncodeDocument(lines, format);
+  return common::EncodeDocument(
+      e.lines.Count(), [&e](size_t n) { return e.lines.View(n); }, format);
 }
 
 // "U+20AC at line 3, column 7"
 std::string FaultAndPlace(const common::EncodingFault& f) {
   return common::FaultCode(f) + " at line " + std::to_string(f.line) + ", column " +
          std::to_string(f.column);
+}
+
+// Written as GB2312, the document opens as GB2312 again: every line is
+// GB2312 in form and the first does not start like a byte order mark. Then
+// the file can be streamed line by line without being checked whole.
+bool SurelyReopensAsGb2312() {
+  const Editor& e = E();
+  if (e.format.utf8 || LineView(1).starts_with("\xEF\xBB\xBF")) return false;
+  for (size_t n = 0; n < e.lines.Count(); ++n)
+    if (!common::IsGb2312Form(e.lines.View(n))) return false;
+  return true;
+}
+
+// Streams the lines, each ended by CR LF, in pieces of about a megabyte.
+void WriteGb2312Lines(const common::ByteSink& sink, Progress& progress) {
+  const LineStore& lines = E().lines;
+  constexpr size_t kPiece = 1 << 20;
+  std::string piece;
+  piece.reserve(kPiece + 256);
+  for (size_t n = 0; n < lines.Count(); ++n) {
+    piece += lines.View(n);
+    piece += "\r\n";
+    if (piece.size() >= kPiece) {
+      sink(piece);
+      piece.clear();
+      progress.Update(n + 1, lines.Count());
+    }
+  }
+  sink(piece);
 }
 
 std::string DocumentBytes(const std::string& name) {
@@ -161,14 +192,23 @@ void SaveDocument(const std::string& name) {
     common::RemoveFile(target);
     return;
   }
-  const std::string bytes = DocumentBytes(target);
+  const bool streamed = SurelyReopensAsGb2312();
+  const std::string bytes = streamed ? std::string() : DocumentBytes(target);
   CursorMark mark = MarkCursor();
   StatusColours();
   PutCursor(StatusRow(), 41);
-  common::Print(Bytes(31, '*') + common::Gb("正在存盘"));
+  const Bytes notice = common::Gb("正在存盘");
+  common::Print(Bytes(31, '*') + notice);
   common::Refresh();
 
-  common::ReplaceFileAtomically(target, bytes);  // the flag stays set when this fails
+  // The flag stays set when this fails.
+  if (streamed) {
+    Progress progress(notice);
+    common::ReplaceFileAtomically(
+        target, [&progress](const common::ByteSink& sink) { WriteGb2312Lines(sink, progress); });
+  } else {
+    common::ReplaceFileAtomically(target, bytes);
+  }
   e.modified = false;
 
   PutCursor(StatusRow(), 41);

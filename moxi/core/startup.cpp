@@ -57,7 +57,6 @@ void TakeSettings() {
   e.modified = false;
   e.textColour = static_cast<int>(common::FieldNumber(s, common::kTextColour));
   e.borderColour = static_cast<int>(common::FieldNumber(s, common::kBorderColour));
-  e.lineCount = 1;
   // The window needs 9-24 rows with the status line below; a patched block
   // outside that range gets the nearest size that fits the screen.
   e.displayRows = std::clamp(static_cast<int>(common::FieldNumber(s, common::kDisplayRows)), 9, 24);

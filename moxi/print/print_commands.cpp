@@ -20,7 +20,7 @@ void PrintLines(int first, int last, bool cellInsertion, const char* title) {
   print::CellInsertion cells;
   cells.on = cellInsertion;
   // Cells come from the cursor's row as it is when the job starts.
-  cells.cursorLine = Line(std::clamp(CursorLine(), 1, kMaxLines));
+  cells.cursorLine = Line(CursorLine());
   cells.verticalLine = common::RoleChar(E().lineType, common::kVertical);
 
   std::string notice;
@@ -28,7 +28,7 @@ void PrintLines(int first, int last, bool cellInsertion, const char* title) {
   if (request) {
     std::vector<Bytes> lines;
     for (int n = std::max(first, 1); n <= std::min(last, E().lineCount); ++n)
-      lines.push_back(Line(n));
+      lines.emplace_back(LineView(n));
     notice = print::RunPrintJob(*request, lines, cells);
   }
   RedrawScreenAt(mark);

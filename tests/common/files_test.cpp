@@ -78,6 +78,17 @@ TEST(Files, ReplaceKeepsModeAndWritesThroughLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(stat("doc.txt", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A link through a linked folder, and one to a file not made yet.
+  ASSERT_EQ(mkdir("real", 0755), 0);
+  ASSERT_EQ(symlink("real", "folder"), 0);
+  ASSERT_EQ(symlink("../doc.txt", "real/up.txt"), 0);
+  ReplaceFileAtomically("folder/up.txt", "via folder");
+  EXPECT_EQ(ReadFile("doc.txt"), "via folder");
+  ASSERT_EQ(symlink("real/new.txt", "dangling.txt"), 0);
+  ReplaceFileAtomically("dangling.txt", "created");
+  EXPECT_EQ(ReadFile("real/new.txt"), "created");
+  ASSERT_EQ(lstat("dangling.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // A saved file keeps its owner (root saving a user's file), and a file that

@@ -56,6 +56,22 @@ TEST(MoxitabProgram, TableThenCsvGivesTheCsvBack) {
   EXPECT_EQ(py.status, 0) << py.err;
 }
 
+// A table longer than 1000 lines and wider than 1500 bytes is written
+// without a word: the editor takes it whole.
+TEST(MoxitabProgram, LongAndWideTablesAreWrittenWithoutWarning) {
+  ScratchDir dir;
+  std::string csv = "n," + std::string(1600, 'w') + "\r\n";
+  for (int i = 1; i <= 800; ++i) csv += std::to_string(i) + ",x\r\n";
+  ToolResult table = RunTool({"table", "--line-type=3"}, csv);
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.err, "");
+  long lines = 0;
+  for (char c : table.out) lines += c == '\n';
+  EXPECT_EQ(lines, 2 * 801 + 1);
+  WriteFile("table.txt", table.out);
+  EXPECT_EQ(RunTool({"csv", "table.txt"}).out, csv);
+}
+
 // Values come back exactly, as Python's csv module reads the CSV that went
 // in; what a ruled table cannot hold is refused cell by cell, or converted
 // with --lossy.

@@ -28,10 +28,12 @@ struct Printed {
   std::string table, report;
 };
 
-Printed RunReport(const std::string& dataName, const std::string& answers, const std::string& options = "") {
+// With no sample table given, the answers generate one.
+Printed RunReport(const std::string& dataName, const std::string& answers, const std::string& sample = "") {
   std::filesystem::remove("S.TAB");
   std::filesystem::remove("OUT.TXT");
-  WriteFile("veld", dataName + "\r\n/S=s.tab/O=out.txt/Y=1989/M=2/D=24" + options + "\r\n");
+  if (!sample.empty()) WriteFile("S.TAB", sample);
+  WriteFile("veld", dataName + "\r\n/S=s.tab/O=out.txt/Y=1989/M=2/D=24\r\n");
   Printed p;
   p.run = RunVeld(answers, {}, {}, 120);
   if (std::filesystem::exists("S.TAB")) p.table = ReadFile("S.TAB");
@@ -137,7 +139,7 @@ with zipfile.ZipFile("raw.xlsx") as src, zipfile.ZipFile("book.xlsx", "w") as ds
 TEST(VeldSources, SourcesThatCannotBeReadAreRefusedBeforeTheOutputIsOpened) {
   ScratchDir dir;
   WritePython(kSalesWorkbook);
-  Shell("sqlite3 two.sqlite \"CREATE TABLE a (x); CREATE TABLE b (y);\"");
+  Shell("sqlite3 two.sqlite \"CREATE TABLE a (x); CREATE TABLE b (y); CREATE VIEW v AS SELECT x FROM a;\"");
   Shell("sqlite3 blob.sqlite \"CREATE TABLE blob (id integer, picture BLOB);\"");
   WriteFile("bad.csv", "A,B\r\n1,2\r\n1,2,3\r\n");
   WriteFile("open.csv", "A,B\r\n\"never closed,2\r\n");
@@ -147,8 +149,8 @@ TEST(VeldSources, SourcesThatCannotBeReadAreRefusedBeforeTheOutputIsOpened) {
       {"missing.csv", "file not found"},
       {"missing.xlsx", "file not found"},
       {"sales.xlsx:Nope", "no sheet Nope; sheets: 销售, 其他"},
-      {"two.sqlite", "tables: a, b"},
-      {"two.sqlite:c", "no table c; tables: a, b"},
+      {"two.sqlite", "tables: a, b\n"},  // a view is no default
+      {"two.sqlite:c", "no table c; tables: a, b, v"},
       {"blob.sqlite", "column picture is BLOB, which cannot be printed"},
       {"bad.csv", "line 3 has 3 fields, the first line names 2"},
       {"open.csv", "line 2, field 1: the quoted field that begins here is never closed"},
@@ -166,6 +168,18 @@ TEST(VeldSources, SourcesThatCannotBeReadAreRefusedBeforeTheOutputIsOpened) {
     EXPECT_EQ(ReadFile("OUT.TXT"), "the report of yesterday");
     EXPECT_EQ((r.out + r.err).find("secret99"), std::string::npos) << r.out << r.err;
   }
+}
+
+TEST(VeldSources, ConnectionUriTypedAtTheFirstQuestionIsKeptWhole) {
+  ScratchDir dir;
+  const std::string uri = "postgresql://clerk@127.0.0.1:1/shop?table=sales";
+  ProcessResult r = RunVeld(uri + "\r" "s.tab\r" + std::string(10, '\r'));
+  EXPECT_EQ(ReadFile("veld"), uri + "\r\n/S=s.tab\r\n");
+  // As much as a row of the screen holds.
+  EXPECT_NE(r.out.find("[数据库文件名   dBASE file name ] = postgresql://clerk@127.0.0.1:1/shop?"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.status, 1);  // no server there
+  EXPECT_NE(r.err.find("127.0.0.1"), std::string::npos) << r.err;
 }
 
 class VeldPostgres : public testing::Test {
@@ -188,10 +202,17 @@ TEST_F(VeldPostgres, TablePrintsWhatTheDbfPrints) {
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   EXPECT_EQ(p.table, dbf.table) << common::Utf8(p.table);
   EXPECT_EQ(p.report, dbf.report) << common::Utf8(p.report);
+  // Backslashes and nulls as the server sends them.
+  ASSERT_EQ(server_->Sql("CREATE TABLE odd (\"NAME\" varchar(4), \"AMOUNT\" numeric(6,2), \"CITY\" varchar(4));"
+                         "INSERT INTO odd VALUES ('a\\b', NULL, E'\\\\N');"),
+            0);
+  p = RunReport(server_->Uri("odd"), "", SalesSampleTable());
+  ASSERT_EQ(p.run.status, 0) << p.run.err;
+  EXPECT_NE(p.report.find(G("┃ 1  ┃a\\b     ┃        ┃\\N      ┃")), std::string::npos) << common::Utf8(p.report);
   // A table that is not there: those that are are named.
   p = RunReport(server_->Uri("nosuch"), kSalesAnswers);
   EXPECT_EQ(p.run.status, 1);
-  EXPECT_NE(p.run.err.find("no table nosuch; tables: sales"), std::string::npos) << p.run.err;
+  EXPECT_NE(p.run.err.find("no table nosuch; tables: odd, sales"), std::string::npos) << p.run.err;
 }
 
 // Rows come a batch at a time: a hundred times the rows take no more memory.
@@ -203,7 +224,7 @@ TEST_F(VeldPostgres, HundredThousandRowsInFlatMemory) {
                          "FROM generate_series(100000, 1, -1) AS i;"),
             0);
   WriteFile("BIG.TAB", NumberedTemplate());
-  long rss[2];
+  [[maybe_unused]] long rss[2];  // unread under the sanitizer
   for (int run = 0; run < 2; ++run) {
     std::string range = run == 0 ? "/E=1000" : "";
     WriteFile("veld", server_->Uri("big") + "\r\n/S=big.tab/O=big.out/PL=60" + range + "\r\n");
@@ -217,6 +238,7 @@ TEST_F(VeldPostgres, HundredThousandRowsInFlatMemory) {
   EXPECT_NE(first, std::string::npos);
   EXPECT_NE(last, std::string::npos);
   EXPECT_LT(first, out.find(G("张三2 ")));
+  EXPECT_GT(rss[0], 0);
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer's quarantine keeps freed memory
   EXPECT_LT(rss[1], rss[0] + 4096) << rss[0] << " KB for 1 000 rows, " << rss[1] << " KB for 100 000";
 #endif

@@ -263,13 +263,14 @@ TEST_F(Calculation, FailingExpressionLeavesTheLine) {
   EXPECT_EQ(Status(), "计算出错 Calculation failed: division by zero");
 }
 
-TEST_F(Calculation, ExpressionThatWouldPassTheLongestLineIsRefused) {
+TEST_F(Calculation, ExpressionPastPosition1500IsCalculated) {
   const std::string line = std::string(1494, 'x') + " 1+2";
   Start(Doc({line}));
   moxi::GotoPosition(1, 1499);
+  const int bells = common::scripted::BellCount();
   ASSERT_EQ(Calculate(), Outcome::Idle);
-  EXPECT_EQ(Line(1), line);
-  EXPECT_GE(common::scripted::BellCount(), 1);
+  EXPECT_EQ(common::TrimRight(Line(1)), line + "=3");
+  EXPECT_EQ(common::scripted::BellCount(), bells);
 }
 
 TEST(GetCell, CellsBetweenVerticalLines) {
