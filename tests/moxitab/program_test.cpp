@@ -411,5 +411,17 @@ TEST(MoxitabProgram, DoubleDashEndsTheOptions) {
   EXPECT_EQ(RunTool({"csv", "--"}).status, 2);
 }
 
+// Control characters in a name or an argument are shown escaped in the
+// messages on standard error, never sent to the terminal.
+TEST(MoxitabProgram, ControlCharactersInMessagesAreEscaped) {
+  ScratchDir dir;
+  ToolResult missing = RunTool({"csv", "a\x1b]2;X\a.txt"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "moxitab: cannot read a\\e]2;X\\a.txt: no such file\n");
+  ToolResult option = RunTool({"--x\x1b[2J", "csv", "x"});
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err.substr(0, option.err.find('\n')), "moxitab: unknown option --x\\e[2J");
+}
+
 }  // namespace
 }  // namespace moxitab_test
