@@ -122,6 +122,17 @@ TEST_F(BeyondGb2312, TypedCharacterWidensAGb2312Document) {
   EXPECT_EQ(Status().substr(0, 14), "doc.tx_GB18030");
 }
 
+// A paste brings them in as typing does; only what fits no cell is left out.
+TEST_F(BeyondGb2312, PastedCharactersGoInWhole) {
+  Start(Doc({"ab"}));
+  Goto(1, 2);
+  common::scripted::PushPaste("镕😀e\xCC\x81");
+  ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::Idle);
+  EXPECT_EQ(RowText(1), "a镕😀eb");
+  Scan(kF2);
+  EXPECT_EQ(File(), PythonEncoded("a镕😀eb\r\n", "gb18030"));
+}
+
 // Whatever its encoding, a document keeps its own line ends, and a last
 // line without one.
 TEST_F(BeyondGb2312, LineEndsStayAsTheFileHasThem) {
