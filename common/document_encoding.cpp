@@ -290,7 +290,13 @@ std::optional<EncodingFault> DecodeGb(std::string_view file, Bytes* out, GbRead 
     const Gb18030Char ch = NextGb18030(file, x.Offset());
     if (ch.length == 0 || (read == GbRead::kBytes && !pair)) {
       if (read == GbRead::kStrict) return BytesFault(EncodingFault::NotUtf8, file.substr(x.Offset(), 1));
-      *x.o++ = static_cast<char>(*x.p++);
+      // Bytes kept as they are pair up as the suite's text pairs them: two
+      // high bytes (FFh too) are one character, so that the text after
+      // them keeps its pairs.
+      const int n = IsHighByte(c) && IsHighByte(d) ? 2 : 1;
+      std::memcpy(x.o, x.p, n);
+      x.o += n;
+      x.p += n;
       continue;
     }
     const unsigned code = PairOfCodePoint(ch.codePoint) ? PairOfCodePoint(ch.codePoint)

@@ -159,19 +159,21 @@ Bytes Gb(std::string_view utf8) {
 }
 
 std::optional<Gb2312Fault> Gb18030ToText(std::string_view text, Bytes* out, Spellings spellings) {
+  size_t copied = 0;  // text before it is in out
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      out->push_back(static_cast<char>(c));
       ++i;
       continue;
     }
+    // GB2312 pairs stay as they are; the rows of hanzi hold no free code.
     const unsigned char d = ByteAt(text, i + 1);
-    if (IsPairByte(c) && IsPairByte(d) && !IsFreeCode(c, d)) {
-      out->append(text.substr(i, 2));
+    if (IsPairByte(d) && ((c >= 0xB0 && c <= 0xF7) || (IsPairByte(c) && !IsFreeCode(c, d)))) {
       i += 2;
       continue;
     }
+    out->append(text.substr(copied, i - copied));
+    copied = i;
     const Gb18030Char ch = NextGb18030(text, i);
     if (ch.length == 0) return FaultAt(text, i, 1, 0);
     const unsigned pair = PairOfCharacter(ch.codePoint, spellings);
@@ -182,7 +184,9 @@ std::optional<Gb2312Fault> Gb18030ToText(std::string_view text, Bytes* out, Spel
     }
     AppendPair(pair, out);
     i += ch.length;
+    copied = i;
   }
+  out->append(text.substr(copied));
   return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #include "common/document_encoding.h"
+#include "common/extra_characters.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,25 @@ TEST(DocumentEncoding, GbBytesThatWouldNotOpenAsGb2312) {
     EXPECT_EQ(f->line, c.line) << c.what;
     EXPECT_EQ(f->column, c.column) << c.what;
     EXPECT_EQ(FaultCode(*f), c.code) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A file read as bytes pairs its high bytes as the text inside does: FFh and
+// the byte after it stay together, so a free code behind them whose own
+// character lost it to another comes back as it was.
+TEST(DocumentEncoding, BytesOfAFileOfNeitherFormKeepTheirPairs) {
+  const unsigned taken = ExtraCode(0x24FFE);  // a pool code, not its own character's
+  ASSERT_NE(taken, 0u);
+  const std::string code{static_cast<char>(taken >> 8), static_cast<char>(taken & 0xFF)};
+  for (const std::string& file : {"x\xFF" + code + "\xA1\xA1\r\n", "\xA1\xFF" + code + "y\r\n",
+                                  code + "\xFF\r\n"}) {
+    const DecodedDocument d = DecodeDocument(file);
+    ASSERT_FALSE(d.fault);
+    EXPECT_EQ(EncodeDocument(d.lines, d.format).bytes, file);
   }
 }
 
