@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,12 +36,23 @@ char32_t DecodeOne(iconv_t cd, std::string_view bytes) {
   return FromUtf32be(buf);
 }
 
+// A conversion opened once and closed at the end of the program.
+struct Handle {
+  explicit Handle(iconv_t c) : cd(c) {}
+  ~Handle() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  iconv_t cd;
+};
+
 iconv_t Open(const char* to, const char* from) {
-  static std::unordered_map<std::string, iconv_t> open;
+  static std::unordered_map<std::string, std::unique_ptr<Handle>> open;
   const std::string key = std::string(to) + "<" + from;
   auto it = open.find(key);
-  if (it != open.end()) return it->second;
-  return open[key] = iconv_open(to, from);
+  if (it != open.end()) return it->second->cd;
+  return (open[key] = std::make_unique<Handle>(iconv_open(to, from)))->cd;
 }
 
 // Every pair's code point (0 where a pair is none), and the pair of every
