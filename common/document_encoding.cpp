@@ -574,6 +574,28 @@ std::optional<EncodingFault> ReadsBackAsUtf8(std::string_view gbFile) {
   return fault;
 }
 
+std::optional<EncodingFault> ReadsBackOtherwise(std::string_view file, size_t count,
+                                                const std::function<std::string_view(size_t)>& lineAt) {
+  const int codesBefore = ExtraCodesAssigned();
+  const DecodedDocument back = DecodeDocument(file);
+  ForgetExtraCodesFrom(codesBefore);
+  const size_t lines = std::max(count, back.lines.size());
+  for (size_t n = 0; n < lines; ++n) {
+    const std::string_view was = n < count ? lineAt(n) : std::string_view();
+    const std::string_view is = n < back.lines.size() ? std::string_view(back.lines[n]) : std::string_view();
+    if (was == is) continue;
+    size_t at = 0;
+    while (at < was.size() && at < is.size() && was[at] == is[at]) ++at;
+    at = static_cast<size_t>(CharacterStart(was, static_cast<int>(at) + 1) - 1);
+    EncodingFault fault =
+        BytesFault(EncodingFault::ReadsOtherwise, was.substr(at, std::min<size_t>(CharacterWidth(was, static_cast<int>(at) + 1) + 1, was.size() - at)));
+    fault.line = static_cast<int>(n) + 1;
+    fault.column = static_cast<int>(at) + 1;
+    return fault;
+  }
+  return std::nullopt;
+}
+
 std::string FaultCode(const EncodingFault& fault) {
   char buf[16];
   if (fault.kind == EncodingFault::NoCell || fault.kind == EncodingFault::NoFreeCode) {
@@ -598,6 +620,7 @@ std::string FaultReason(const EncodingFault& fault) {
     case EncodingFault::NotUtf8: return "bytes " + code + " are no character";
     case EncodingFault::NoUtf8Form: return "bytes " + code + " have no UTF-8 form";
     case EncodingFault::ReadsAsUtf8: return "byte " + code + " would be read as UTF-8";
+    case EncodingFault::ReadsOtherwise: return "bytes " + code + " would be read as another character";
   }
   return code;
 }

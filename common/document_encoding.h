@@ -53,6 +53,8 @@ struct EncodingFault {
     NoUtf8Form,   // text with bytes that have no UTF-8 form (bytes)
     ReadsAsUtf8,  // GB bytes that would be read back as UTF-8 (bytes: the
                   // first one that breaks the GB2312 form)
+    ReadsOtherwise,  // GB bytes that would be read back as other text (bytes:
+                     // the first character that differs)
   } kind = NoCell;
   int line = 1;    // 1-based
   int column = 1;  // 1-based, in the suite's bytes: the editor's column
@@ -116,6 +118,13 @@ bool IsGb2312Form(std::string_view text);
 // Set when GB file bytes would not open as GB again (stray bytes left in a
 // document read as bytes can make valid UTF-8 of it).
 std::optional<EncodingFault> ReadsBackAsUtf8(std::string_view gbFile);
+
+// Set when file bytes written from count lines (lineAt(n), 0-based) would
+// open as other lines: stray bytes of a document read as bytes can pair up
+// as GBK characters. Names the first place that differs; empty lines at
+// the end do not count.
+std::optional<EncodingFault> ReadsBackOtherwise(std::string_view file, size_t count,
+                                                const std::function<std::string_view(size_t)>& lineAt);
 
 // "U+20AC", or the bytes in hexadecimal ("FF", "E4 B8").
 std::string FaultCode(const EncodingFault& fault);

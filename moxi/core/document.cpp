@@ -231,6 +231,14 @@ common::EncodedDocument GbDocumentBytes(const std::string& name) {
     throw common::FileError("cannot write " + common::ShownName(name) + " as " +
                             std::string(common::EncodingName(file.encoding)) + ", it reads as UTF-8: " +
                             FaultAndPlace(*f));
+  // Or they pair up as other characters (a stray A9h and the "a" behind it
+  // are a GBK character).
+  const Editor& e = E();
+  if (const std::optional<common::EncodingFault> f = common::ReadsBackOtherwise(
+          file.bytes, e.lines.Count(), [&e](size_t n) { return e.lines.View(n); }))
+    throw common::FileError("cannot write " + common::ShownName(name) + " as " +
+                            std::string(common::EncodingName(file.encoding)) +
+                            ", it reads otherwise: " + FaultAndPlace(*f));
   return file;
 }
 

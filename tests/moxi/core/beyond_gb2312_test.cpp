@@ -179,6 +179,19 @@ TEST_F(BeyondGb2312, Utf8MadeByIconvComesBackByteForByte) {
   EXPECT_EQ(File(), both);
 }
 
+// A file of neither form opens as bytes. Taking out its stray C4h leaves
+// valid GBK, where the stray A9h and the "a" behind it are one character:
+// saved so, it would open as other text. The save fails and names them.
+TEST_F(BeyondGb2312, BytesThatWouldReadBackAsGbkAreNotSaved) {
+  const std::string file = "\xC4\r\n \xA9" "abc\r\n";
+  Start(file);
+  Scan(kDel);
+  Scan(kF2);
+  EXPECT_EQ(File(), file);
+  EXPECT_TRUE(E().modified);
+  EXPECT_EQ(Status(), "cannot write doc.txt as GB2312, it reads otherwise: A9 61 at line 2, column 2");
+}
+
 TEST_F(BeyondGb2312, DocumentNeedingMoreCodesThanAreFreeIsRefused) {
   // Ideographs of extension B not met before, one more than the free codes left.
   const int wanted = common::FreeCodeCount() - common::ExtraCodesAssigned() + 1;
