@@ -16,6 +16,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // curses.h after the system headers: it defines macros with common names.
 #include <curses.h>
@@ -125,6 +126,55 @@ void InstallEndingSignalHandlers() {
 void RestoreEndingSignalHandlers() {
   for (int sig = 1; sig < NSIG; ++sig) RestoreSignal(sig);
 }
+
+// While the program is stopped (Ctrl+Z in the shell that started it, or
+// SIGTSTP from outside) the mouse belongs to the terminal again: the
+// reports are switched off before the stop and on again after it.
+char g_mouseOff[32] = {};
+size_t g_mouseOffLen = 0;
+struct sigaction g_previousTstp;
+bool g_tstpInstalled = false;
+
+void OnStop(int sig, siginfo_t* info, void* context) {
+  if (g_mouseOffLen > 0) {
+    ssize_t n = write(1, g_mouseOff, g_mouseOffLen);
+    (void)n;
+  }
+  const struct sigaction& p = g_previousTstp;
+  if (p.sa_flags & SA_SIGINFO) {
+    if (p.sa_sigaction) p.sa_sigaction(sig, info, context);
+  } else if (p.sa_handler == SIG_DFL) {
+    // Stop as the default would, and be the handler again on continuing.
+    struct sigaction self{};
+    sigaction(SIGTSTP, &p, &self);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &self, nullptr);
+  } else if (p.sa_handler != SIG_IGN && p.sa_handler) {
+    p.sa_handler(sig);
+  }
+}
+
+void InstallStopHandler(std::string_view mouseOff) {
+  if (g_tstpInstalled || mouseOff.size() > sizeof g_mouseOff) return;
+  std::memcpy(g_mouseOff, mouseOff.data(), mouseOff.size());
+  g_mouseOffLen = mouseOff.size();
+  struct sigaction sa{};
+  sa.sa_sigaction = OnStop;
+  sa.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  if (sigaction(SIGTSTP, &sa, &g_previousTstp) == 0) g_tstpInstalled = true;
+}
+
+void RestoreStopHandler() {
+  if (!g_tstpInstalled) return;
+  sigaction(SIGTSTP, &g_previousTstp, nullptr);
+  g_tstpInstalled = false;
+  g_mouseOffLen = 0;
+}
+
+// The terminal reports presses and the wheel (1000) in the SGR form (1006).
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 void AppendBytes(std::string_view s) {
   if (g_restore.leaveLen + s.size() >= sizeof g_restore.leave) return;
@@ -274,9 +324,9 @@ class TerminalPresenter : public Presenter {
     int h = 0, w = 0;
     getmaxyx(stdscr, h, w);
     int need = NeededRows(screen);
-    if (w < kScreenCols || h < need) {
+    if (w < screen.cols || h < need) {
       if (!requestShown_ || h != requestH_ || w != requestW_ || need != requestNeed_) {
-        ShowRequest(h, w, need);
+        ShowRequest(h, w, screen.cols, need);
         requestShown_ = true;
         requestH_ = h;
         requestW_ = w;
@@ -288,6 +338,7 @@ class TerminalPresenter : public Presenter {
     }
     term::Writer& out = *writer_;
     out.SetHeight(h);
+    out.SetGrid(screen.rows, screen.cols, w);
     if (!valid_) {
       out.Invalidate();
       requestShown_ = false;
@@ -299,14 +350,14 @@ class TerminalPresenter : public Presenter {
     // The hint stays in sight on the terminal's last row while the program
     // does not use that row.
     const bool hint = wideAmbiguous_ && h - 1 >= need;
-    int rows = h < kScreenRows ? h : kScreenRows;
+    int rows = h < screen.rows ? h : screen.rows;
     for (int r = 0; r < rows; ++r) {
       if (hint && r == h - 1)
-        out.DrawRow(r, HintRow());
+        out.DrawRow(r, HintRow(screen.cols));
       else
-        out.DrawRow(r, Wire(glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn)));
+        out.DrawRow(r, Wire(glyphs::RenderRow(screen.rowCells(r + 1), screen.cols, wcwidth, screen.textEdgeColumn)));
     }
-    if (out.TakeCleared() && hint && h - 1 >= kScreenRows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
+    if (out.TakeCleared() && hint && h - 1 >= screen.rows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
     valid_ = true;
     int cr = screen.row - 1, cc = screen.col - 1;
     out.PlaceCursor(cr < h ? cr : h - 1, cc, CursorVisibility(screen));
@@ -322,6 +373,7 @@ class TerminalPresenter : public Presenter {
       // Stopped and continued: curses has drawn its own idea of the screen.
       if (term::TakeContinued()) {
         valid_ = false;
+        if (mouse_) writer_->PutRaw(kMouseOn);
         Update(screen);
       }
       ReadWhatIsThere(screen);
@@ -350,6 +402,25 @@ class TerminalPresenter : public Presenter {
 
   std::optional<std::string> ReadLine(ScreenModel&) override { return std::nullopt; }
 
+  TerminalSize Size() const override {
+    int h = 0, w = 0;
+    getmaxyx(stdscr, h, w);
+    return TerminalSize{h, w};
+  }
+
+  // Only where the terminal's description knows mouse reports.
+  void ReportMouse(bool on) override {
+    if (!active_ || on == mouse_ || (on && TerminfoStringOrNull("kmous") == nullptr)) return;
+    mouse_ = on;
+    writer_->PutRaw(on ? kMouseOn : kMouseOff);
+    writer_->Flush();
+    if (on) {
+      leaveKeys_ += kMouseOff;
+      AppendBytes(kMouseOff);
+      InstallStopHandler(kMouseOff);
+    }
+  }
+
   void Bell() override {
     if (!active_) return;
     if (const char* bel = TerminfoStringOrNull("bel")) writer_->PutRaw(bel);
@@ -361,10 +432,10 @@ class TerminalPresenter : public Presenter {
     Shutdown();
     if (!printLastScreen) return;
     // The batch programs leave their last screen readable in the shell.
-    std::string text[kScreenRows];
+    std::vector<std::string> text(static_cast<size_t>(screen.rows));
     int last = 0;
-    for (int r = 0; r < kScreenRows; ++r) {
-      text[r] = glyphs::RowText(glyphs::RenderRow(screen.cells[r], wcwidth));
+    for (int r = 0; r < screen.rows; ++r) {
+      text[r] = glyphs::RowText(glyphs::RenderRow(screen.rowCells(r + 1), screen.cols, wcwidth));
       if (!text[r].empty()) last = r + 1;
     }
     std::string out;
@@ -381,6 +452,7 @@ class TerminalPresenter : public Presenter {
       writer_->Leave();
     }
     term::RestoreResizeWake();
+    RestoreStopHandler();
     endwin();
     g_restore.active = 0;
     RestoreEndingSignalHandlers();
@@ -435,16 +507,15 @@ class TerminalPresenter : public Presenter {
   }
 
   term::WireRow Wire(const glyphs::TermRow& row) const {
-    term::WireRow w;
-    for (int c = 0; c < kScreenCols; ++c) w[c] = term::WireCell{row[c].ch, row[c].wide, LookOf(row[c].attr)};
+    term::WireRow w(row.size());
+    for (size_t c = 0; c < row.size(); ++c) w[c] = term::WireCell{row[c].ch, row[c].wide, LookOf(row[c].attr)};
     return w;
   }
 
-  static term::WireRow HintRow() {
-    term::WireRow w;
-    w.fill(term::WireCell{L' ', false, term::Look{}});
+  static term::WireRow HintRow(int cols) {
+    term::WireRow w(static_cast<size_t>(cols), term::WireCell{L' ', false, term::Look{}});
     int c = 0;
-    for (const wchar_t* p = kWideAmbiguousRow; *p && c < kScreenCols; ++p, ++c) w[c] = term::WireCell{*p, false, kReverse};
+    for (const wchar_t* p = kWideAmbiguousRow; *p && c < cols; ++p, ++c) w[c] = term::WireCell{*p, false, kReverse};
     return w;
   }
 
@@ -470,6 +541,7 @@ class TerminalPresenter : public Presenter {
     if (rc == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
         valid_ = false;
+        NotifyResized();
         Update(screen);
       }
       return;  // no other key codes come with the keypad off
@@ -508,19 +580,19 @@ class TerminalPresenter : public Presenter {
 
   static int NeededRows(const ScreenModel& s) {
     int need = s.cursorVisible ? s.row : 1;
-    for (int r = kScreenRows; r > need; --r) {
-      for (int c = 1; c <= kScreenCols; ++c) {
+    for (int r = s.rows; r > need; --r) {
+      for (int c = 1; c <= s.cols; ++c) {
         if (s.at(r, c).ch != ' ') return r;
       }
     }
     return need;
   }
 
-  void ShowRequest(int h, int w, int need) {
+  void ShowRequest(int h, int w, int cols, int need) {
     wchar_t msg[200];
     std::swprintf(msg, sizeof msg / sizeof msg[0],
                   L"请把终端放大到 %dx%d / Please enlarge the terminal to %dx%d (now %dx%d)",
-                  kScreenCols, need, kScreenCols, need, w, h);
+                  cols, need, cols, need, w, h);
     writer_->ShowMessage(msg, w);
     writer_->PlaceCursor(-1, -1, 0);
     writer_->Flush();
@@ -562,6 +634,7 @@ class TerminalPresenter : public Presenter {
   Clock::time_point lastReadAt_;
   std::string leaveKeys_;  // gives back the key and cursor modes set here
   bool cursorShapes_ = false;  // the terminal sets the cursor shape (Ss)
+  bool mouse_ = false;  // the terminal reports the mouse
   int cursorStyle_ = -1;
 };
 

@@ -85,16 +85,16 @@ bool TypeTwoRuling(unsigned char a, unsigned char b, unsigned char* ra, unsigned
   return false;
 }
 
-void Put(TermRow& row, int i, wchar_t ch, const Cell (&cells)[kScreenCols]) {
+void Put(TermRow& row, int i, wchar_t ch, const Cell* cells) {
   row[i] = TermCell{ch, false, cells[i].attr};
 }
 
 }  // namespace
 
-TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn) {
-  TermRow row;
+TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn) {
+  TermRow row(static_cast<size_t>(count));
   int i = 0;
-  while (i < kScreenCols) {
+  while (i < count) {
     unsigned char a = cells[i].ch;
     if (!IsHighByte(a)) {
       wchar_t g = SingleByteGlyph(a);
@@ -102,8 +102,8 @@ TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColum
       ++i;
       continue;
     }
-    unsigned char b = i + 1 < kScreenCols ? cells[i + 1].ch : 0;
-    if (!IsHighByte(b)) {  // a lone high byte, or a pair cut at column 80
+    unsigned char b = i + 1 < count ? cells[i + 1].ch : 0;
+    if (!IsHighByte(b)) {  // a lone high byte, or a pair cut at the last column
       Put(row, i, i + 1 == edgeColumn ? L' ' : kNarrowMark, cells);
       ++i;
       continue;

@@ -2,8 +2,8 @@
 // character stands in each terminal column, and in which colour. GB2312
 // pairs are decoded as GB18030 here and nowhere else on the way out.
 #pragma once
-#include <array>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 
@@ -16,7 +16,7 @@ struct TermCell {
   bool operator==(const TermCell&) const = default;
 };
 
-using TermRow = std::array<TermCell, kScreenCols>;
+using TermRow = std::vector<TermCell>;
 
 // Terminal width of a character, as wcwidth gives it in a UTF-8 locale.
 using WidthFn = int (*)(wchar_t);
@@ -27,7 +27,11 @@ constexpr wchar_t kNarrowMark = 0xFFFD;  // �
 
 // edgeColumn: the last column of a text window (ScreenModel::textEdgeColumn),
 // where a lone first byte is a character cut by the edge and shows a blank.
-TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0);
+// The row of count cells as count terminal columns.
+TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn = 0);
+inline TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0) {
+  return RenderRow(cells, kScreenCols, width, edgeColumn);
+}
 
 // The row as UTF-8 text, right columns of wide characters left out,
 // trailing blanks trimmed.

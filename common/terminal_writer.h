@@ -4,9 +4,9 @@
 // they differ, lets the terminal erase and scroll where that gives the
 // same picture, and leaves the attributes as they are after each update.
 #pragma once
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console.h"
 
@@ -26,7 +26,7 @@ struct WireCell {
   bool wide = false;
   Look look;
 };
-using WireRow = std::array<WireCell, kScreenCols>;
+using WireRow = std::vector<WireCell>;  // one cell per column of the grid
 
 class Writer {
  public:
@@ -39,6 +39,10 @@ class Writer {
   bool Valid() const { return valid_; }
   // Rows of the terminal that can be drawn (its height).
   void SetHeight(int rows) { height_ = rows; }
+  // The grid of rows x cols cells that DrawRow fills, at the top left of a
+  // terminal terminalCols wide; a new grid is drawn on a cleared screen.
+  void SetGrid(int rows, int cols, int terminalCols);
+  int GridCols() const { return cols_; }
   // The blank that most of the screen holds: a cleared terminal is
   // cleared to it where the terminal can.
   void SetClearLook(const Look& blank) { clearLook_ = blank; }
@@ -86,7 +90,8 @@ class Writer {
   int fd_;
   std::string out_;
   long long sent_ = 0;
-  WireRow shown_[kScreenRows];
+  int rows_ = kScreenRows, cols_ = kScreenCols, terminalCols_ = kScreenCols;
+  std::vector<WireRow> shown_ = std::vector<WireRow>(kScreenRows, WireRow(kScreenCols));
   bool valid_ = false, cleared_ = false;
   Look clearLook_;
   int height_ = kScreenRows;

@@ -38,8 +38,7 @@ class TerminalWriter : public ::testing::Test {
     return out;
   }
   static WireRow Row(const std::string& text, Look look, Look blank) {
-    WireRow r;
-    r.fill(WireCell{L' ', false, blank});
+    WireRow r(common::kScreenCols, WireCell{L' ', false, blank});
     for (size_t c = 0; c < text.size(); ++c) r[c] = WireCell{static_cast<wchar_t>(text[c]), false, look};
     return r;
   }

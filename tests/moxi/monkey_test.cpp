@@ -496,7 +496,7 @@ bool StatusShows(const std::string& status) {
 // this runs after every key).
 std::string ScreenRow(int r) {
   std::string row(common::kScreenCols, ' ');
-  const common::Cell* cells = common::Screen().cells[r - 1];
+  const common::Cell* cells = common::Screen().rowCells(r);
   for (int c = 0; c < common::kScreenCols; ++c) row[c] = static_cast<char>(cells[c].ch);
   return row;
 }
