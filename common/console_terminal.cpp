@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -323,10 +324,13 @@ class TerminalPresenter : public Presenter {
     if (!active_) return;
     int h = 0, w = 0;
     getmaxyx(stdscr, h, w);
+    // A screen wider than the terminal still fits while what it shows
+    // does (a dialogue at the top left after the terminal shrank).
     int need = NeededRows(screen);
-    if (w < screen.cols || h < need) {
+    int needCols = std::max(kScreenCols, NeededCols(screen));
+    if (w < needCols || h < need) {
       if (!requestShown_ || h != requestH_ || w != requestW_ || need != requestNeed_) {
-        ShowRequest(h, w, screen.cols, need);
+        ShowRequest(h, w, needCols, need);
         requestShown_ = true;
         requestH_ = h;
         requestW_ = w;
@@ -338,7 +342,8 @@ class TerminalPresenter : public Presenter {
     }
     term::Writer& out = *writer_;
     out.SetHeight(h);
-    out.SetGrid(screen.rows, screen.cols, w);
+    const int gridCols = std::min(screen.cols, w);
+    out.SetGrid(screen.rows, gridCols, w);
     if (!valid_) {
       out.Invalidate();
       requestShown_ = false;
@@ -353,9 +358,9 @@ class TerminalPresenter : public Presenter {
     int rows = h < screen.rows ? h : screen.rows;
     for (int r = 0; r < rows; ++r) {
       if (hint && r == h - 1)
-        out.DrawRow(r, HintRow(screen.cols));
+        out.DrawRow(r, HintRow(gridCols));
       else
-        out.DrawRow(r, Wire(glyphs::RenderRow(screen.rowCells(r + 1), screen.cols, wcwidth, screen.textEdgeColumn)));
+        out.DrawRow(r, Wire(glyphs::RenderRow(screen.rowCells(r + 1), gridCols, wcwidth, screen.textEdgeColumn)));
     }
     if (out.TakeCleared() && hint && h - 1 >= screen.rows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
     valid_ = true;
@@ -583,6 +588,21 @@ class TerminalPresenter : public Presenter {
     for (int r = s.rows; r > need; --r) {
       for (int c = 1; c <= s.cols; ++c) {
         if (s.at(r, c).ch != ' ') return r;
+      }
+    }
+    return need;
+  }
+
+  // The columns the screen shows something in (or has the cursor in).
+  static int NeededCols(const ScreenModel& s) {
+    int need = s.cursorVisible ? s.col : 1;
+    for (int r = 1; r <= s.rows; ++r) {
+      const Cell* cells = s.rowCells(r);
+      for (int c = s.cols; c > need; --c) {
+        if (cells[c - 1].ch != ' ' || (cells[c - 1].attr & 0x70) != (cells[0].attr & 0x70)) {
+          need = c;
+          break;
+        }
       }
     }
     return need;

@@ -78,7 +78,7 @@ void LoadDocument() {
   for (int i = 1; i <= kMaxLines; ++i) Line(i) = i <= n ? read[i - 1] : Bytes();
   for (int i = 1; i <= n && i <= e.displayRows; ++i) {
     PutCursor(i, 1);
-    common::Print(Line(i).substr(0, kTextColumns));
+    common::Print(Line(i).substr(0, TextColumns()));
   }
   e.linesBeyond.assign(read.begin() + n, read.end());
   e.lineCount = std::max(n, 1);

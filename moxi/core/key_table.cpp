@@ -5,6 +5,7 @@
 #include "moxi/commands.h"
 #include "moxi/core/keys.h"
 #include "moxi/core/main_loop.h"
+#include "moxi/core/mouse.h"
 #include "moxi/core/state.h"
 
 namespace moxi {
@@ -98,7 +99,7 @@ Command ScanCommand(int scan) {
 void CmdNothing() {}
 
 void DispatchKey(const std::string& key) {
-  if (key.empty()) return;
+  if (key.empty() || MouseCommand(key)) return;
   if (IsExtended(key)) {
     int scan = ScanOf(key);
     if (E().drawMode && scan >= 69 && DrawModeKey(scan)) return;

@@ -32,7 +32,7 @@ void CmdDeleteToEnd() {
   SetModified();
   Bytes& line = Line(CursorLine());
   const int pos = CursorPos();
-  BlankColumns(CursorCol(), kTextColumns);
+  BlankColumns(CursorCol(), TextColumns());
   if (Len(line) >= pos) line.resize(pos - 1);
 }
 

@@ -10,6 +10,7 @@
 #include "moxi/core/lines.h"
 #include "moxi/core/notice.h"
 #include "moxi/core/screen.h"
+#include "moxi/core/window.h"
 
 namespace moxi {
 
@@ -20,6 +21,7 @@ namespace {
 // sleeps until a key (or a signal) comes. Empty when the scripted console
 // ran dry.
 std::string WaitTrimming() {
+  MainWait waiting;
   for (;;) {
     std::string key = PollEditorKey(0);
     if (!key.empty()) return key;
@@ -50,7 +52,8 @@ void DropEmptyLastLine() {
 
 PassResult Pass() {
   Editor& e = E();
-  if (CursorCol() > kLastCursorColumn) {
+  ResizeIfPending();
+  if (CursorCol() > LastCursorColumn()) {
     e.horizOffset += kViewStep;
     PutCursor(CursorRow(), CursorCol() - kViewStep);
     RedrawScreen();

@@ -13,6 +13,7 @@
 
 #include "common/document_encoding.h"
 #include "common/text.h"
+#include "moxi/core/window.h"
 
 namespace moxi {
 
@@ -20,9 +21,6 @@ using common::Bytes;
 
 constexpr int kMaxLines = 1000;       // slots of the line table
 constexpr int kMaxLineLength = 1500;  // editing keeps lines at most this long
-constexpr int kTextColumns = 78;      // document columns on screen
-constexpr int kMarkerColumn = 80;     // "<" for rows of the line block
-constexpr int kLastCursorColumn = 76; // beyond it the view moves right
 constexpr int kViewStep = 20;         // horizontal offsets are multiples of it
 constexpr int kTabStopCount = 50;
 constexpr int kNameFieldWidth = 14;   // file name field of the status line
@@ -37,7 +35,13 @@ struct Editor {
   std::string junctionTable = " 5 4 8 7 611 9   2 110   3";
 
   // --- screen settings (the settings dialog may change them for the run)
-  int displayRows = 23;  // document rows; the status line is the row below
+  int settingsRows = 23;  // display rows as the settings give them (for 80 x 25)
+  // The window on the terminal; displayRows is its document rows (the
+  // status line is the row below), as every command reads them.
+  Window window;
+  int displayRows = 23;
+  bool resizePending = false;  // the terminal was resized while a command ran
+  bool inMainWait = false;     // the main loop waits for a key
   int lineTypeNumber = 3;
   Bytes lineType;  // 22 bytes: the current line type, roles 1-11
   int videoMode = 18;

@@ -30,8 +30,13 @@ Outcome Run(F&& body) {
 }  // namespace
 
 Outcome StartForTest(const std::string& fileName, const std::string& settings) {
+  return StartForTestIn(common::kScreenRows, common::kScreenCols, fileName, settings);
+}
+
+Outcome StartForTestIn(int rows, int cols, const std::string& fileName, const std::string& settings) {
   ResetEditor();
   common::scripted::Start();
+  common::scripted::SetTerminalSize(rows, cols);
   LoadEmbeddedBlocks();
   if (!settings.empty()) E().settings = settings;
   common::scripted::PushKeys(fileName + "\r");

@@ -107,7 +107,7 @@ void TypeCharacter(const Bytes& ch) {
     PutCursor(row, col);
     SplitLineAtCursor();
     PutCursor(CursorRow(), CursorCol() + endCol - col);
-  } else if (CursorCol() > kLastCursorColumn) {
+  } else if (CursorCol() > LastCursorColumn()) {
     e.horizOffset += kViewStep;
     PutCursor(CursorRow(), CursorCol() - kViewStep);
     RedrawScreen();
@@ -144,7 +144,7 @@ void SplitLineAtCursor() {
     RedrawScreen();
     return;
   }
-  BlankColumns(col, kTextColumns);
+  BlankColumns(col, TextColumns());
   MarkRow(row);
   if (row < rows) {
     ScrollWindow(kScrollDown, 1, row + 1, rows);
@@ -299,7 +299,7 @@ void CmdBackspace() {
   Bytes& above = Line(n - 1);
   const int P = Len(above) + 1;
   if (P >= kMaxLineLength) return;
-  if (P <= 77 && row != 1) {
+  if (P <= LastCursorColumn() + 1 && row != 1) {
     PutCursor(row - 1, P);
     DeleteAtCursor();
     return;
@@ -324,7 +324,7 @@ void CmdBackspace() {
   else
     --r;
   const int to = common::IsSecondByte(above, P) ? P - 1 : P;
-  while (to - e.horizOffset > 77) e.horizOffset += kViewStep;
+  while (to - e.horizOffset > LastCursorColumn() + 1) e.horizOffset += kViewStep;
   PutCursor(r, to - e.horizOffset);
   RedrawScreen();
 }
