@@ -174,8 +174,8 @@ void RestoreStopHandler() {
 }
 
 // The terminal reports presses and the wheel (1000) in the SGR form (1006).
-constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+constexpr std::string_view kMouseOn = "\x1b[?1000;1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006;1000l";
 
 void AppendBytes(std::string_view s) {
   if (g_restore.leaveLen + s.size() >= sizeof g_restore.leave) return;
@@ -304,6 +304,7 @@ class TerminalPresenter : public Presenter {
     AppendCap("cnorm");
     AppendCap("rmkx");
     AppendBytes(leaveKeys_);
+    AppendBytes(shapeReset_);
     AppendCap("rmcup");
     g_restore.active = 1;
     InstallEndingSignalHandlers();
@@ -356,12 +357,17 @@ class TerminalPresenter : public Presenter {
     // does not use that row.
     const bool hint = wideAmbiguous_ && h - 1 >= need;
     int rows = h < screen.rows ? h : screen.rows;
-    for (int r = 0; r < rows; ++r) {
-      if (hint && r == h - 1)
-        out.DrawRow(r, HintRow(gridCols));
-      else
-        out.DrawRow(r, Wire(glyphs::RenderRow(screen.rowCells(r + 1), gridCols, wcwidth, screen.textEdgeColumn)));
-    }
+    std::vector<term::WireRow> want(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+      want[r] = hint && r == h - 1 ? HintRow(gridCols)
+                                   : Wire(glyphs::RenderRow(screen.rowCells(r + 1), gridCols, wcwidth, screen.textEdgeColumn));
+    // Blank rows at the bottom (a cleared screen with a question at the
+    // top) go in one erase, unless the hint below the screen would go too.
+    const term::Look clear = LookOf(screen.attr());
+    int blankFrom = rows;
+    while (blankFrom > 0 && AllBlank(want[blankFrom - 1], clear)) --blankFrom;
+    if (!(hint && h - 1 >= screen.rows)) out.BlankFrom(blankFrom, clear);
+    for (int r = 0; r < rows; ++r) out.DrawRow(r, want[r]);
     if (out.TakeCleared() && hint && h - 1 >= screen.rows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
     valid_ = true;
     int cr = screen.row - 1, cc = screen.col - 1;
@@ -454,6 +460,7 @@ class TerminalPresenter : public Presenter {
     active_ = false;
     if (writer_) {
       writer_->PutRaw(leaveKeys_);
+      if (cursorStyle_ > 0) writer_->PutRaw(shapeReset_);  // only a shape this program set
       writer_->Leave();
     }
     term::RestoreResizeWake();
@@ -473,9 +480,11 @@ class TerminalPresenter : public Presenter {
 
   // Colours as the terminal has them, none where NO_COLOR asks for that.
   // The screen's black background is left to the terminal where the
-  // terminal cannot erase in a colour and says that its own background is
-  // black (or MOXI_BACKGROUND=terminal says so): the picture is the same,
-  // and rows are erased and scrolled in instead of written with blanks.
+  // terminal cannot erase in a colour and does not say that its own
+  // background is another colour (MOXI_BACKGROUND=terminal: without
+  // asking; MOXI_BACKGROUND=black: never): rows are then erased and
+  // scrolled in instead of written with blanks, as a cleared screen would
+  // otherwise cost a screenful of them.
   void SetUpColours(std::string* typedAhead) {
     noColour_ = NoColourWanted();
     int colours = tigetnum("colors");
@@ -489,7 +498,7 @@ class TerminalPresenter : public Presenter {
       blackIsDefault_ = true;
     } else if (c != "black" && TerminfoStringOrNull("op")) {
       std::string more;
-      blackIsDefault_ = term::AskBackground(0, 1, &more) == term::Background::Black;
+      blackIsDefault_ = term::AskBackground(0, 1, &more) != term::Background::Other;
       *typedAhead += more;
     }
   }
@@ -517,6 +526,12 @@ class TerminalPresenter : public Presenter {
     return w;
   }
 
+  static bool AllBlank(const term::WireRow& row, const term::Look& look) {
+    for (const term::WireCell& c : row)
+      if (c.ch != L' ' || c.look.bg != look.bg || c.look.reverse != look.reverse) return false;
+    return true;
+  }
+
   static term::WireRow HintRow(int cols) {
     term::WireRow w(static_cast<size_t>(cols), term::WireCell{L' ', false, term::Look{}});
     int c = 0;
@@ -537,7 +552,7 @@ class TerminalPresenter : public Presenter {
       leaveKeys_ += "\x1b[?1036r";
     }
     cursorShapes_ = TerminfoStringOrNull("Ss") != nullptr;
-    if (const char* reset = TerminfoStringOrNull("Se")) leaveKeys_ += reset;
+    if (const char* reset = TerminfoStringOrNull("Se")) shapeReset_ = reset;
   }
 
   // One character or key code that curses read: its bytes go to the
@@ -652,7 +667,8 @@ class TerminalPresenter : public Presenter {
   int requestH_ = 0, requestW_ = 0, requestNeed_ = 0;
   keys::KeyDecoder decoder_;
   Clock::time_point lastReadAt_;
-  std::string leaveKeys_;  // gives back the key and cursor modes set here
+  std::string leaveKeys_;  // gives back the key and mouse modes set here
+  std::string shapeReset_;  // gives the terminal its own cursor shape back
   bool cursorShapes_ = false;  // the terminal sets the cursor shape (Ss)
   bool mouse_ = false;  // the terminal reports the mouse
   int cursorStyle_ = -1;

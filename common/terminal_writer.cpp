@@ -76,6 +76,7 @@ Writer::Writer(int fd) : fd_(fd) {
   indn_ = TerminfoString("indn");
   rin_ = TerminfoString("rin");
   el_ = TerminfoString("el");
+  ed_ = TerminfoString("ed");
   clear_ = TerminfoString("clear");
   sc_ = TerminfoString("sc");
   rc_ = TerminfoString("rc");
@@ -330,6 +331,33 @@ void Writer::DrawRow(int r, const WireRow& want) {
   }
 }
 
+void Writer::BlankFrom(int r, const Look& look) {
+  if (!valid_ || r < 0 || r >= rows_ || r >= height_ || ed_.empty() || !Erases(look)) return;
+  const WireCell blank{L' ', false, look};
+  int differ = 0;
+  for (int row = r; row < rows_ && row < height_; ++row) {
+    for (const WireCell& cell : shown_[row]) {
+      if (!SameLook(cell, blank)) {
+        ++differ;
+        break;
+      }
+    }
+  }
+  if (differ < 2) return;
+  SetLook(Look{lookKnown_ && !look_.bold && !look_.reverse ? look_.fg : kDefault, look.bg});
+  // From the first or second row the whole screen is cleared (the cursor
+  // goes home), and the first row is written again.
+  if (r <= 1 && !clear_.empty()) {
+    r = 0;
+    out_ += clear_;
+    curRow_ = curCol_ = 0;
+  } else {
+    MoveTo(r, 0);
+    out_ += ed_;
+  }
+  for (int row = r; row < rows_; ++row) shown_[row].assign(static_cast<size_t>(cols_), WireCell{L' ', false, look_});
+}
+
 void Writer::ShowMessage(std::wstring_view text, int width) {
   SetLook(Look{});
   out_ += clear_;
@@ -379,8 +407,8 @@ void Writer::Flush() {
 }
 
 void Writer::Leave() {
-  out_ += sgr0_;
-  out_ += cnorm_;
+  if (!lookKnown_ || !(look_ == Look{})) out_ += sgr0_;
+  if (visibility_ != 1) out_ += cnorm_;
   lookKnown_ = false;
   visibility_ = -1;
   Flush();

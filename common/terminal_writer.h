@@ -59,6 +59,9 @@ class Writer {
   void ScrollBand(bool up, int n, int first, int last, const Look& fill);
   // Row r (0-based) is to show row.
   void DrawRow(int r, const WireRow& row);
+  // Rows from r to the last are to be blank in look: erased at once where
+  // the terminal can and more than one of them shows something else.
+  void BlankFrom(int r, const Look& look);
   // Clears the terminal and writes one line of text at its top (the
   // request to enlarge it); the picture is unknown afterwards.
   void ShowMessage(std::wstring_view text, int width);
@@ -103,7 +106,7 @@ class Writer {
   // Capabilities.
   bool bce_ = false, am_ = false, xenl_ = false, crlf_ = false;
   std::string cup_, csr_, sc_, rc_, ind_, ri_, indn_, rin_, el_, clear_, sgr0_, bold_, rev_, setaf_, setab_, op_;
-  std::string civis_, cnorm_, cvvis_, cuf_, cuf1_, hpa_, defaultFg_, defaultBg_;
+  std::string ed_, civis_, cnorm_, cvvis_, cuf_, cuf1_, hpa_, defaultFg_, defaultBg_;
 };
 
 }  // namespace common::term

@@ -193,14 +193,21 @@ class Recorder {
   explicit Recorder(TmuxSession& t, std::string path) : t_(t), path_(std::move(path)) {}
   long Bytes(const std::vector<std::vector<std::string>>& keys,
              const std::function<bool(const std::vector<std::string>&)>& done) {
+    return Bytes([&] {
+      for (const auto& k : keys) {
+        if (!k.empty() && k[0] == "-l")
+          t_.SendText(k[1]);
+        else
+          t_.SendKeys(k);
+      }
+    }, done);
+  }
+  // The bytes of what action starts (say the program, let through a gate).
+  long Bytes(const std::function<void()>& action,
+             const std::function<bool(const std::vector<std::string>&)>& done) {
     std::remove(path_.c_str());
     t_.Command({"pipe-pane", "-O", "-t", "main", "cat >> '" + path_ + "'"});
-    for (const auto& k : keys) {
-      if (!k.empty() && k[0] == "-l")
-        t_.SendText(k[1]);
-      else
-        t_.SendKeys(k);
-    }
+    action();
     bool shown = t_.WaitUntil(done, kWaitMs);
     EXPECT_TRUE(shown) << t_.ScreenText();
     long last = -1;
@@ -224,11 +231,15 @@ bool RowStarts(const std::vector<std::string>& rows, int row, const std::string&
 }
 
 struct Figures {
-  long letter = 0, down = 0, block = 0;
+  long letter = 0, down = 0, block = 0, enter = 0, quit = 0;
 };
 
-// The three actions of the editor: a letter typed in the middle of line
-// 1, Down on the bottom row, and a block of 10 lines deleted.
+// After the program has ended the terminal shows the shell's screen again.
+bool Left(const std::vector<std::string>& r) { return r[23].find("Ins ON") == std::string::npos; }
+
+// The actions of the editor: a letter typed in the middle of line 1, Down
+// on the bottom row, a block of 10 lines deleted, Enter in the middle of
+// a line, and ending without saving.
 Figures MeasureEditor(const std::string& dir, bool terminalSaysBlack) {
   TmuxSession::Options o;
   o.dir = dir;
@@ -266,9 +277,15 @@ Figures MeasureEditor(const std::string& dir, bool terminalSaysBlack) {
   f.block = rec.Bytes({{"S-F5"}}, [](const std::vector<std::string>& r) {
     return RowStarts(r, 5, "Line 16:") && RowStarts(r, 23, "Line 34:");
   });
-  t.SendKeys({"C-q"});
-  EXPECT_TRUE(t.WaitForRow(1, "确认退出", kWaitMs));
-  t.SendText("y");
+  for (int col = 2; col <= 11; ++col) {
+    t.SendKeys({"Right"});
+    EXPECT_TRUE(t.WaitForRow(24, "Col " + std::to_string(col) + " ", kWaitMs));
+  }
+  f.enter = rec.Bytes({{"Enter"}}, [](const std::vector<std::string>& r) {
+    return r[3] == "Line 5: th" && RowStarts(r, 5, "e quick") && RowStarts(r, 6, "Line 16:") &&
+           r[23].find("Line 6 ") != std::string::npos;
+  });
+  f.quit = rec.Bytes({{"C-q"}, {"-l", "y"}}, Left);
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
   return f;
 }
@@ -302,8 +319,18 @@ Figures MeasureVim(const std::string& dir, bool terminalSaysBlack) {
   f.block = rec.Bytes({{"-l", "10dd"}}, [](const std::vector<std::string>& r) {
     return RowStarts(r, 5, "Line 16:") && RowStarts(r, 23, "Line 34:");
   });
-  t.SendText(":q!");
-  t.SendKeys({"Enter"});
+  t.SendText("k10li");
+  EXPECT_TRUE(t.WaitFor("INSERT", kWaitMs)) << t.ScreenText();
+  f.enter = rec.Bytes({{"Enter"}}, [](const std::vector<std::string>& r) {
+    return r[3] == "Line 5: th" && RowStarts(r, 5, "e quick") && RowStarts(r, 6, "Line 16:") &&
+           r[23].find("6,1") != std::string::npos;
+  });
+  t.SendKeys({"Escape"});
+  EXPECT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return r[24].find("INSERT") == std::string::npos; },
+                          kWaitMs));
+  f.quit = rec.Bytes({{"-l", ":q!"}, {"Enter"}}, [](const std::vector<std::string>& r) {
+    return r[23].find("6,1") == std::string::npos;
+  });
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
   return f;
 }
@@ -319,19 +346,23 @@ TEST(QuietTerminal, EverydayActionsSendNoMoreBytesThanVimWithARuler) {
     testing_support::CopyProgram("moxi.exe", dir.path());
     WriteFile("doc.txt", Lines(60));
     const Figures moxi = MeasureEditor(dir.path(), black);
-    Figures bound{115, 175, 1143};  // vim in tmux when the bytes were first counted
+    Figures bound{115, 175, 1143, 143, 107};  // vim in tmux when the bytes were first counted
     if (vim) {
       WriteFile("doc.txt", Lines(60));
       bound = MeasureVim(dir.path(), black);
     }
     std::cout << (black ? "terminal black:" : "terminal silent:") << " moxi " << moxi.letter << " / "
-              << moxi.down << " / " << moxi.block << " B, " << (vim ? "vim " : "bound ") << bound.letter
-              << " / " << bound.down << " / " << bound.block << " B (letter / Down / 10-line block)\n";
+              << moxi.down << " / " << moxi.block << " / " << moxi.enter << " / " << moxi.quit << " B, "
+              << (vim ? "vim " : "bound ") << bound.letter << " / " << bound.down << " / " << bound.block
+              << " / " << bound.enter << " / " << bound.quit
+              << " B (letter / Down / 10-line block / Enter / end without saving)\n";
     ASSERT_GT(moxi.letter, 0);
     ASSERT_GT(bound.letter, 0);
     EXPECT_LE(moxi.letter, bound.letter);
     EXPECT_LE(moxi.down, bound.down);
     EXPECT_LE(moxi.block, bound.block);
+    EXPECT_LE(moxi.enter, bound.enter);
+    EXPECT_LE(moxi.quit, bound.quit);
   }
 }
 
