@@ -215,7 +215,7 @@ void Writer::PutCell(int r, int c, const WireCell& cell) {
 void Writer::ClearAll() {
   SetLook(Erases(clearLook_) ? clearLook_ : Look{});
   out_ += clear_;
-  curRow_ = curCol_ = -1;
+  curRow_ = curCol_ = 0;  // the clear capability homes the cursor
   for (WireRow& row : shown_) row.assign(static_cast<size_t>(cols_), WireCell{L' ', false, look_});
   valid_ = true;
   cleared_ = true;

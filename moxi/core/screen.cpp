@@ -142,18 +142,19 @@ Bytes NameField() {
 namespace {
 
 // Right of the designed fields, in a terminal wider than 80 columns: the
-// document's line count and encoding at the right end, in status colours
-// up to the column before the last (the last one of the bottom row would
-// scroll the screen). The cursor is left where it ends.
+// document's line count and encoding in status colours from column 81,
+// blanks after them up to the column before the last (the last one of the
+// bottom row would scroll the screen). The cursor is left where it ends.
 void ShowStatusExtras() {
-  const int first = common::kScreenCols, width = W().columns - first;
+  const int first = common::kScreenCols + 1, width = W().columns - first;
   if (width <= 0) return;
-  const Bytes info = std::to_string(E().lineCount) + " lines  " + (E().format.utf8 ? "UTF-8" : "GB2312") + " ";
-  Bytes field(static_cast<size_t>(width), ' ');
-  if (static_cast<int>(info.size()) < width) field.replace(field.size() - info.size(), info.size(), info);
+  Bytes info = " " + std::to_string(E().lineCount) + " lines  " + (E().format.utf8 ? "UTF-8" : "GB2312") + " ";
+  if (static_cast<int>(info.size()) > width) info.clear();
   PutCursor(StatusRow(), first);
   StatusColours();
-  common::Print(field);
+  common::Print(info);
+  NormalColours();
+  common::Print(Bytes(static_cast<size_t>(width) - info.size(), ' '));
 }
 
 }  // namespace

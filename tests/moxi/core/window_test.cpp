@@ -83,8 +83,13 @@ TEST_F(CoreWindow, WideTallTerminalShowsLongLinesWholeAndEveryRow) {
   EXPECT_EQ(status.substr(0, 79),
             "doc.txt________Line 1  _____Col 1 ______Ins ON_______Lcp OFF______Draw OFF_____");
   EXPECT_EQ(RowBytes(40).size(), 132u);
-  EXPECT_EQ(RowBytes(40).substr(79, 52), std::string(52 - 17, ' ') + "60 lines  GB2312 ");
-  EXPECT_EQ(common::ScreenAttr(40, 131), common::ScreenAttr(40, 1));  // status colours to the end
+  EXPECT_EQ(RowBytes(40).substr(79), "  60 lines  GB2312 " + std::string(132 - 80 - 18, ' '));
+  EXPECT_EQ(common::ScreenAttr(40, 81), common::ScreenAttr(40, 1));  // in status colours
+  EXPECT_EQ(common::ScreenAttr(40, 98), common::ScreenAttr(40, 1));
+  EXPECT_EQ(common::ScreenAttr(40, 99), common::ScreenAttr(1, 1));  // then the screen's own
+  // The count follows the document.
+  Scan(kF10);
+  EXPECT_EQ(RowBytes(40).substr(80, 17), " 59 lines  GB2312");
   // End goes to column 121 without moving the view; the view moves right
   // past column 128, in steps of 20.
   Scan(kEnd);
