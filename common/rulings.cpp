@@ -49,7 +49,7 @@ int RoleAt(std::string_view lineType, std::string_view text, int pos) {
 
 int FindCharAtBoundary(std::string_view text, std::string_view ch, int from) {
   for (int q = InStr(text, ch, from < 1 ? 1 : from); q > 0; q = InStr(text, ch, q + 1)) {
-    if (HighByteRun(text, q) % 2 == 1) return q;
+    if (IsFirstByte(text, q)) return q;
   }
   return 0;
 }
@@ -60,7 +60,7 @@ int FindCharAtBoundaryWithin(std::string_view text, std::string_view ch, int las
     size_t at = text.substr(0, static_cast<size_t>(last)).rfind(ch);
     if (at == std::string_view::npos) return 0;
     const int q = static_cast<int>(at) + 1;
-    if (HighByteRun(text, q) % 2 == 1) return q;
+    if (IsFirstByte(text, q)) return q;
     last = q;  // cut just after the found byte and look again
   }
   return 0;

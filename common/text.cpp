@@ -12,20 +12,6 @@
 
 namespace common {
 
-int HighByteRun(std::string_view text, int pos) {
-  int run = 0;
-  for (int i = pos; i >= 1 && i <= static_cast<int>(text.size()); --i) {
-    if (!IsHighByte(static_cast<unsigned char>(text[i - 1]))) break;
-    ++run;
-  }
-  return run;
-}
-
-bool IsSecondByte(std::string_view text, int pos) {
-  int run = HighByteRun(text, pos);
-  return run > 0 && run % 2 == 0;
-}
-
 Bytes UpcaseAscii(std::string_view text) {
   Bytes out(text);
   for (size_t i = 0; i < out.size(); ++i) {
@@ -54,8 +40,7 @@ Bytes TrimLeft(std::string_view text) {
 Bytes CutPairSafe(std::string_view text, int n) {
   if (n <= 0) return Bytes();
   if (n >= static_cast<int>(text.size())) return Bytes(text);
-  // Byte n is a first byte when the high-byte run ending there is odd.
-  if (HighByteRun(text, n) % 2 == 1) --n;
+  if (IsFirstByte(text, n)) --n;
   return Bytes(text.substr(0, n));
 }
 

@@ -4,18 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/char_position.h"
+
 namespace common {
 
 using Bytes = std::string;  // GB2312 text: bytes, never converted
-
-inline bool IsHighByte(unsigned char c) { return c >= 161; }
-
-// Number of consecutive high bytes ending at 1-based position pos (0 when
-// byte pos is not high). An odd run means pos holds a first byte.
-int HighByteRun(std::string_view text, int pos);
-
-// True when 1-based position pos holds the second byte of a pair.
-bool IsSecondByte(std::string_view text, int pos);
 
 // Every a-z becomes A-Z; a high byte and the byte after it stay as they are.
 Bytes UpcaseAscii(std::string_view text);

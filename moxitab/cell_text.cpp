@@ -6,15 +6,13 @@ namespace moxitab {
 
 namespace {
 
-bool High(unsigned char c) { return common::IsHighByte(c); }
-
-bool Latin(unsigned char c) { return c != ' ' && !High(c); }
+bool Latin(unsigned char c) { return c != ' ' && !common::IsHighByte(c); }
 
 // Bytes of the first word of a trimmed line: one Chinese character, or the
 // Latin letters up to a blank or a Chinese character.
 int FirstWord(const Bytes& body) {
   if (body.empty()) return 0;
-  if (High(static_cast<unsigned char>(body[0]))) return body.size() >= 2 ? 2 : 1;
+  if (common::IsHighAt(body, 1)) return common::CharacterWidth(body, 1);
   int n = 0;
   while (n < static_cast<int>(body.size()) && Latin(static_cast<unsigned char>(body[n]))) ++n;
   return n;

@@ -3,10 +3,14 @@
 #pragma once
 #include <string>
 
-#include "moxitab/csv.h"
+#include "common/csv.h"
 #include "moxitab/state.h"
 
 namespace moxitab {
+
+using common::CsvError;
+using common::CsvRows;
+using common::ParseCsv;
 
 // The CSV records in GB2312. Throws CsvError when the CSV is malformed
 // and RunFailure for a value with a character GB2312 lacks (which one,

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
-#include "moxitab/csv.h"
+#include "common/csv.h"
 
 namespace moxitab {
+
+using common::WriteCsv;
 
 namespace {
 

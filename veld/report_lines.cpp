@@ -95,9 +95,7 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
       } else {
         *allFitted = false;
         int k = c.width;
-        if (common::HighByteRun(value, k) % 2 == 1 &&
-            common::IsHighByte(static_cast<unsigned char>(value[k])))
-          --k;  // byte k begins a pair: it goes to the next line
+        if (common::CharacterWidth(value, k) == 2) --k;  // byte k begins a pair: it goes to the next line
         put(value.data(), static_cast<size_t>(k));
         value.erase(0, k);
       }

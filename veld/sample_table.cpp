@@ -34,11 +34,7 @@ TableRows StartRows(const Bytes& lineType) {
 }
 
 int CutPoint(const Bytes& text, int n) {
-  if (n < static_cast<int>(text.size()) &&
-      common::IsHighByte(static_cast<unsigned char>(text[n])) &&
-      common::HighByteRun(text, n) % 2 == 1)
-    return n - 1;
-  return n;
+  return common::CharacterWidth(text, n) == 2 ? n - 1 : n;
 }
 
 void PlaceTitle(TableRows& rows, const Bytes& t, int w) {
@@ -62,9 +58,7 @@ void PlaceTitle(TableRows& rows, const Bytes& t, int w) {
     // with the second byte of a pair.
     int k = restLen - w + 1;
     int start = k;
-    if (common::IsHighByte(static_cast<unsigned char>(rest[k - 1])) &&
-        common::HighByteRun(rest, k - 1) % 2 == 1)
-      start = k + 1;
+    if (common::IsSecondByte(rest, k)) start = k + 1;
     lower = rest.substr(start - 1);
     middle = rest.substr(0, start - 1);
     if (static_cast<int>(middle.size()) > w) middle = middle.substr(0, CutPoint(middle, w));

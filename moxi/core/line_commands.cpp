@@ -11,19 +11,17 @@ namespace moxi {
 
 namespace {
 
-int Len(const Bytes& b) { return static_cast<int>(b.size()); }
+using common::Len;
 
 // One column left when the cursor stands on the second byte of a character.
 void LeftToBoundary() {
-  if (HighByteRun(CursorLine(), CursorPos()) % 2 == 0) PutCursor(CursorRow(), CursorCol() - 1);
+  if (common::IsSecondByte(Line(CursorLine()), CursorPos())) PutCursor(CursorRow(), CursorCol() - 1);
 }
 
 int JumpColumn() { return E().horizOffset > 0 ? 3 : 1; }
 
 void JumpToLine(int target) {
-  int pos = CursorPos();
-  if (HighByteRun(target, pos) % 2 == 0) --pos;
-  GotoPosition(target, pos);
+  GotoPosition(target, common::CharacterStart(Line(target), CursorPos()));
 }
 
 }  // namespace

@@ -56,13 +56,6 @@ bool RoomForLines(int n) {
   return false;
 }
 
-int HighByteRun(const Bytes& text, int pos) {
-  int run = common::HighByteRun(text, pos);
-  return run == 0 ? 1 : run;
-}
-
-int HighByteRun(int n, int pos) { return HighByteRun(Line(n), pos); }
-
 bool InBlock(int n) {
   const Editor& e = E();
   return e.blockFirst > 0 && e.blockCount > 0 && n >= e.blockFirst &&

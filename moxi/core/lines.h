@@ -16,13 +16,6 @@ void DeleteLines(int L, int N);
 // sounds and the command must leave the document as it is.
 bool RoomForLines(int n);
 
-// The high-byte run at position pos of line n, as the editing commands
-// count it: 1 when pos lies beyond the line or holds a byte below 161,
-// else the number of high bytes ending at pos. Odd: a character starts at
-// pos; even: pos holds the second byte of a double-byte character.
-int HighByteRun(int n, int pos);
-int HighByteRun(const Bytes& text, int pos);
-
 // True when line n belongs to the line block.
 bool InBlock(int n);
 // After the line count shrank: clears the block when it starts beyond the

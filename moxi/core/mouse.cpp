@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/char_position.h"
 #include "common/keys.h"
 #include "moxi/core/editing.h"
 #include "moxi/core/lines.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The first byte of the character at document position p of line n (a
 // position beyond the end of the line counts as a blank).
-int CharacterStart(int n, int p) { return p > 1 && HighByteRun(n, p) % 2 == 0 ? p - 1 : p; }
+int CharacterStart(int n, int p) { return common::CharacterStart(Line(n), p); }
 
 // A click in the window: the cursor goes to the character under it. Below
 // the last line it goes to the last line; in the blank and marker columns,

@@ -22,13 +22,13 @@ const std::string kRightKey("\0M", 2);  // scan 77
 void ColumnOnLine() {
   int col = CursorCol();
   if (col < 3 && E().horizOffset > 0) col += 2;
-  if (HighByteRun(CursorLine(), col + E().horizOffset) % 2 == 0) --col;
+  if (common::IsSecondByte(Line(CursorLine()), col + E().horizOffset)) --col;
   PutCursor(CursorRow(), col);
 }
 
 void BoundaryFix() {
   int col = CursorCol();
-  if (HighByteRun(CursorLine(), CursorPos()) % 2 == 0) {
+  if (common::IsSecondByte(Line(CursorLine()), CursorPos())) {
     ++col;
     if (col > LastCursorColumn()) col -= 2;
   }
@@ -109,7 +109,7 @@ void CmdLeft() {
   } else if (e.horizOffset > 0) {
     const Bytes& line = Line(CursorLine());
     int q = CursorPos() - 1;  // the first byte of the character before
-    if (q >= 2 && HighByteRun(line, q) % 2 == 0) --q;
+    if (q >= 2) q = common::CharacterStart(line, q);
     e.horizOffset -= kViewStep;
     PutCursor(row, q - e.horizOffset);
     RedrawScreen();

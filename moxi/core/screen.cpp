@@ -27,9 +27,7 @@ Bytes VisiblePart(const Bytes& line, int* startCol) {
   *startCol = 1;
   if (H <= 0) return line.substr(0, TextColumns());
   if (static_cast<int>(line.size()) <= H) return Bytes();
-  if (!common::IsHighByte(static_cast<unsigned char>(line[H])) ||
-      common::HighByteRun(line, H) % 2 == 0)
-    return line.substr(H, TextColumns());
+  if (!common::IsSecondByte(line, H + 1)) return line.substr(H, TextColumns());
   // Byte H+1 is the second half of a character that the window edge cuts.
   *startCol = 2;
   return line.substr(H + 1, TextColumns() - 1);

@@ -13,9 +13,8 @@ namespace moxi {
 
 namespace {
 
-bool High(unsigned char c) { return common::IsHighByte(c); }
-bool ScreenHigh(int row, int col) { return High(common::ScreenByte(row, col)); }
-int Len(const Bytes& b) { return static_cast<int>(b.size()); }
+bool ScreenHigh(int row, int col) { return common::IsHighByte(common::ScreenByte(row, col)); }
+using common::Len;
 
 const char kBackspaceKey[] = "\x08";
 const std::string kDelKey("\0S", 2);  // scan 83
@@ -47,7 +46,7 @@ void NextRowColumnOne() {
 int JoinCut(const Bytes& moving, int used) {
   int k = std::max(1, kMaxLineLength - used);
   if (k >= Len(moving)) return Len(moving);
-  if (High(moving[k - 1]) && common::HighByteRun(moving, k) % 2 == 1) ++k;  // keep the pair
+  if (common::IsFirstByte(moving, k)) ++k;  // keep the pair
   return k;
 }
 
@@ -281,7 +280,7 @@ void CmdBackspace() {
       CmdEnd();
       return;
     }
-    int width = target >= 2 && High(line[target - 1]) ? 2 : 1;
+    int width = target >= 2 && common::IsHighAt(line, target) ? 2 : 1;
     int start = target - width + 1;
     line.erase(start - 1, width);
     e.horizOffset -= kViewStep;

@@ -7,13 +7,6 @@ namespace moxi::table {
 
 namespace {
 
-bool High(const Bytes& s, int pos) {
-  return pos >= 1 && pos <= static_cast<int>(s.size()) &&
-         common::IsHighByte(static_cast<unsigned char>(s[pos - 1]));
-}
-bool SecondByte(const Bytes& s, int pos) {
-  return High(s, pos) && common::HighByteRun(s, pos) % 2 == 0;
-}
 bool Blank(const Bytes& s, int pos) {
   return pos >= 1 && pos <= static_cast<int>(s.size()) && s[pos - 1] == ' ';
 }
@@ -29,7 +22,7 @@ Bytes BorderSet() {
 int BorderFrom(const Bytes& line, int C, bool cursorLine) {
   if (C < 1 || C > static_cast<int>(line.size())) return 0;
   Bytes text = line.substr(C - 1);
-  if (!cursorLine && SecondByte(line, C)) text[0] = ' ';
+  if (!cursorLine && common::IsSecondByte(line, C)) text[0] = ' ';
   const int p = FindRuleChar(text, BorderSet(), Direction::kForward);
   return p > static_cast<int>(text.size()) ? 0 : C + p - 1;
 }
@@ -57,7 +50,7 @@ Bytes NarrowAt(const Bytes& line, int B) {
   const size_t firstBlank = cell.find(' ');
   const bool endsWithTwoBlanks = Blank(line, B - 1) && Blank(line, B - 2) && B - 2 >= A;
   if (firstBlank == Bytes::npos || endsWithTwoBlanks) {
-    if (!High(line, B - 2) || High(line, B - 1) || B < 4)
+    if (!common::IsHighAt(line, B - 2) || common::IsHighAt(line, B - 1) || B < 4)
       out.erase(B - 3, 2);
     else
       out.replace(B - 4, 3, " ");  // a character ends at B - 2, a single byte at B - 1
@@ -72,14 +65,14 @@ Bytes NarrowAt(const Bytes& line, int B) {
   out.erase(A - 1 + firstBlank, 1);
   // One blank only: the character just before the border goes as well.
   const int end = B - 2;  // the border now starts at B - 1
-  if (SecondByte(out, end))
+  if (common::IsSecondByte(out, end))
     out.replace(end - 2, 2, " ");
   else
     out.erase(end - 1, 1);
   return out;
 }
 
-int BlockPosition(const Bytes& line, int C) { return SecondByte(line, C) ? C - 1 : C; }
+int BlockPosition(const Bytes& line, int C) { return common::CharacterStart(line, C); }
 
 std::optional<Bytes> BlockWiden(const Bytes& line, int C) {
   if (static_cast<int>(line.size()) < C) return std::nullopt;

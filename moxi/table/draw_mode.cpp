@@ -18,8 +18,7 @@ using common::Arms;
 
 enum Dir { kUp, kRight, kDown, kLeft };
 
-bool High(unsigned char c) { return common::IsHighByte(c); }
-int Len(const Bytes& b) { return static_cast<int>(b.size()); }
+using common::Len;
 
 bool& Arm(Arms& a, Dir d) {
   switch (d) {
@@ -75,7 +74,7 @@ void LeftFromCell() {
   const Bytes& line = Line(CursorLine());
   const int C = CursorPos();
   const unsigned char before = C - 1 <= Len(line) ? static_cast<unsigned char>(line[C - 2]) : ' ';
-  if (!High(before)) PutCursor(row, col - 1);
+  if (!common::IsHighByte(before)) PutCursor(row, col - 1);
   CmdLeft();
 }
 
@@ -117,15 +116,15 @@ void PutRuling(const Arms& arms) {
   const int len = Len(line);
   int start = C;
   bool cellOnCharacter = false;
-  if (C <= len && High(line[C - 1])) {
-    if (common::HighByteRun(line, C) % 2 == 0) {
+  if (common::IsHighAt(line, C)) {
+    if (common::IsSecondByte(line, C)) {
       start = C - 1;  // C holds a second half: its first half becomes a blank
       text = " " + text;
     } else {
       cellOnCharacter = true;
     }
   }
-  if (!cellOnCharacter && C + 1 <= len && High(line[C])) text += " ";  // no half left behind
+  if (!cellOnCharacter && common::IsHighAt(line, C + 1)) text += " ";  // no half left behind
 
   SetModified();
   const CursorMark mark = MarkCursor();
@@ -173,7 +172,7 @@ bool DrawModeKey(int scan) {
       CmdUp();
       return true;
     case 116:  // Ctrl+Right
-      if (EraseStroke(kRight) && !High(common::ScreenByte(CursorRow(), CursorCol())))
+      if (EraseStroke(kRight) && !common::IsHighByte(common::ScreenByte(CursorRow(), CursorCol())))
         PutCursor(CursorRow(), CursorCol() + 1);
       CmdRight();
       return true;

@@ -14,9 +14,8 @@ namespace moxi {
 
 namespace {
 
-bool High(unsigned char c) { return common::IsHighByte(c); }
-int Len(const Bytes& b) { return static_cast<int>(b.size()); }
-bool ScreenHighAtCursor() { return High(common::ScreenByte(CursorRow(), CursorCol())); }
+using common::Len;
+bool ScreenHighAtCursor() { return common::IsHighByte(common::ScreenByte(CursorRow(), CursorCol())); }
 
 // The first ruling in the rest of the line from pos: its position in that
 // rest (1 = at pos), or 0 when the rest holds none.
@@ -59,7 +58,7 @@ bool LcpInsertInCell(const Bytes& typed) {
   }
   Bytes cell = (typed + line.substr(pos - 1, P - 1)).substr(0, P - 1);
   // A first half cut off at the cell's end would stand alone.
-  if (High(cell.back()) && common::HighByteRun(cell, P - 1) % 2 == 1) cell.back() = ' ';
+  if (common::IsFirstByte(cell, P - 1)) cell.back() = ' ';
   line.replace(pos - 1, P - 1, cell);
   DrawRestOfRow(n, std::max(1, pos - E().horizOffset));
   return true;
@@ -100,7 +99,7 @@ bool LcpEnter() {
     bool ruled = false;
     for (int k = 1; k + 1 <= Len(four) && !ruled; ++k)
       ruled = four.compare(k - 1, 2, horizontal) == 0 &&
-              common::HighByteRun(line, J + k - 1) % 2 == 1;
+              common::IsFirstByte(line, J + k - 1);
     if (!ruled) break;
   }
   BackTabFrom(n, CursorPos() + 2);

@@ -58,13 +58,13 @@ void BackTabFrom(int n, int pos) {
       const int i = FirstStopAbove(pos - 2) - 1;  // the last stop before pos - 1
       if (i >= 0) {
         target = e.tabStops[i];
-        if (HighByteRun(line, target) % 2 == 0) --target;
+        target = common::CharacterStart(line, target);
       }
     }
   }
   if (target == 0) {
     // After Lcp Enter pos is on another line: never half-way into a character.
-    PlaceCursor(n, (HighByteRun(line, pos) % 2 == 0 ? pos - 1 : pos) - e.horizOffset);
+    PlaceCursor(n, common::CharacterStart(line, pos) - e.horizOffset);
     return;
   }
   int col = target - e.horizOffset;
@@ -93,7 +93,7 @@ void CmdTab() {
     const int i = FirstStopAbove(onHigh ? pos + 1 : pos);
     if (i >= kTabStopCount) return;
     target = e.tabStops[i];
-    if (HighByteRun(line, target) % 2 == 0) ++target;
+    if (common::IsSecondByte(line, target)) ++target;
   }
   GotoPosition(n, target);
 }

@@ -31,7 +31,7 @@ void JumpTo(int line, int col) {
   Editor& e = E();
   if (!BlockMarked() || e.blockFirstCol < 0 || e.blockFirstCol > e.blockLastCol) return;
   line = std::clamp(line, 1, e.lineCount);
-  if (col > 1 && HighByteRun(line, col) % 2 == 0) --col;
+  if (col > 1) col = common::CharacterStart(Line(line), col);
   GotoPosition(line, std::max(col, 1));
 }
 

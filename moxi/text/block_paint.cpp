@@ -26,16 +26,15 @@ void PaintBlock() {
     const Bytes& line = Line(L);
     int x = a, n = w;
     // A window edge inside a character: both halves stay out, or both in.
-    if (HighByteRun(line, a + H) % 2 == 0) {
+    if (common::IsSecondByte(line, a + H)) {
       x = a + 1;
       n = w - 1;
     }
     const int end = x + n - 1 + H;
-    // Not past the last text column: the blank column stays blank, and no redraw of a row
-    // would clear a second half left there.
+    // Not past the last text column: the blank column stays blank, and no
+    // redraw of a row would clear a second half left there.
     if (n > 0 && x + n - 1 < TextColumns() && static_cast<int>(line.size()) > end &&
-        common::IsHighByte(static_cast<unsigned char>(line[end - 1])) &&
-        HighByteRun(line, end) % 2 == 1)
+        common::IsFirstByte(line, end))
       ++n;
     if (n <= 0 || x > TextColumns() + 1) continue;
     Bytes part = common::Mid(line, x + H, n);

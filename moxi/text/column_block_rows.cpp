@@ -4,21 +4,10 @@ namespace moxi::text {
 
 namespace {
 
-bool High(const Bytes& s, int pos) {
-  return pos >= 1 && pos <= static_cast<int>(s.size()) &&
-         common::IsHighByte(static_cast<unsigned char>(s[pos - 1]));
-}
-bool SecondHalf(const Bytes& s, int pos) {
-  return High(s, pos) && common::HighByteRun(s, pos) % 2 == 0;
-}
-bool FirstHalf(const Bytes& s, int pos) {
-  return High(s, pos) && common::HighByteRun(s, pos) % 2 == 1;
-}
-
 // The target column on this row: a character whose second half lies at D
 // takes the piece to its start, so that it moves right (or is covered)
 // whole instead of turning into blanks.
-int RowColumn(const Bytes& target, int D) { return SecondHalf(target, D) ? D - 1 : D; }
+int RowColumn(const Bytes& target, int D) { return common::CharacterStart(target, D); }
 
 }  // namespace
 
@@ -26,11 +15,11 @@ Piece CutPiece(const Bytes& source, int F, int G) {
   const int w = G - F + 1;
   Piece p{common::Mid(source, F, w), F, G};
   p.bytes.resize(w, ' ');
-  if (SecondHalf(source, F)) {
+  if (common::IsSecondByte(source, F)) {
     p.bytes[0] = ' ';
     p.removeFirst = F - 1;
   }
-  if (common::IsHighByte(static_cast<unsigned char>(p.bytes[w - 1])) && FirstHalf(source, G)) {
+  if (common::IsFirstByte(source, G)) {
     p.bytes[w - 1] = ' ';
     p.removeLast = G + 1;
   }
@@ -68,7 +57,7 @@ Bytes OverlayPiece(const Bytes& target, const Bytes& piece, int D) {
   const int E = D + static_cast<int>(piece.size()) - 1;
   if (E > n) return t.substr(0, D - 1) + piece;
   // A character cut by the last covered column keeps no half.
-  if (FirstHalf(t, E)) {
+  if (common::IsFirstByte(t, E)) {
     if (E + 1 <= n) t[E] = ' ';
     t[E - 1] = ' ';
   }

@@ -23,7 +23,7 @@ ReferenceChar ReferenceCharAt(std::span<const Bytes> lines, int cursorLine, int 
       return result;
     }
     Bytes copy;
-    if (common::HighByteRun(line, col) % 2 == 1) {
+    if (common::IsFirstByte(line, col)) {
       if (col == len) {  // a first byte without its second: nothing whole to copy
         result.typed = " ";
         return result;

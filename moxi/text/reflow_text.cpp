@@ -108,8 +108,7 @@ int FindBreak(std::string_view carry, int width) {
     unsigned char next = At(carry, P + 1);
     bool backOff = false;
     if (IsHigh(next)) {
-      int run = common::HighByteRun(carry, P);
-      if (run % 2 == 0) {
+      if (!common::IsFirstByte(carry, P)) {
         backOff = IsMark(kNoBeginMarks, PairAt(carry, P + 1));
       } else {
         // P holds a first byte: a no-begin mark stays on this line (one

@@ -4,16 +4,26 @@
 
 using namespace common;
 
-TEST(Text, HighByteRunsDecideFirstAndSecondBytes) {
+TEST(Text, PositionsTellFirstAndSecondBytes) {
   const std::string t = "a\xB0\xA1\xB0\xA1" "b\xB0";  // a, two hanzi, b, lone lead
-  EXPECT_EQ(HighByteRun(t, 1), 0);
-  EXPECT_EQ(HighByteRun(t, 2), 1);
-  EXPECT_EQ(HighByteRun(t, 5), 4);
-  EXPECT_FALSE(IsSecondByte(t, 2));
-  EXPECT_TRUE(IsSecondByte(t, 3));
-  EXPECT_FALSE(IsSecondByte(t, 4));
-  EXPECT_TRUE(IsSecondByte(t, 5));
-  EXPECT_EQ(HighByteRun(t, 7), 1);
+  struct Case {
+    int pos;
+    bool first, second;
+    int start, width;
+  } cases[] = {
+      {0, false, false, 0, 1},  {1, false, false, 1, 1}, {2, true, false, 2, 2},
+      {3, false, true, 2, 1},   {4, true, false, 4, 2},  {5, false, true, 4, 1},
+      {6, false, false, 6, 1},  {7, true, false, 7, 1},  {8, false, false, 8, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsFirstByte(t, c.pos), c.first) << c.pos;
+    EXPECT_EQ(IsSecondByte(t, c.pos), c.second) << c.pos;
+    EXPECT_EQ(CharacterStart(t, c.pos), c.start) << c.pos;
+    EXPECT_EQ(CharacterWidth(t, c.pos), c.width) << c.pos;
+  }
+  // A run of three: the third byte starts a character whose pair is cut.
+  EXPECT_TRUE(IsFirstByte("\xB0\xA1\xB0", 3));
+  EXPECT_EQ(CutPairSafe("\xB0\xA1\xB0\xA1", 3), "\xB0\xA1");
 }
 
 TEST(Text, UpcaseKeepsDoubleByteCharacters) {

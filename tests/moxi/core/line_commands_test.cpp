@@ -133,7 +133,7 @@ TEST_F(CoreLineCommands, F10KeepsTheCursorOnACharacterBoundary) {
     Scan(kF10);
     EXPECT_EQ(Line(1), c.below) << c.what;
     EXPECT_EQ(Cursor(), std::make_pair(1, c.cursorCol)) << c.what;
-    EXPECT_EQ(moxi::HighByteRun(1, moxi::CursorPos()) % 2, 1) << c.what;
+    EXPECT_FALSE(common::IsSecondByte(Line(1), moxi::CursorPos())) << c.what;
   }
 }
 

@@ -1,10 +1,10 @@
 // CSV reading and writing: the rules of RFC 4180 and where a broken CSV
 // is broken.
-#include "moxitab/csv.h"
+#include "common/csv.h"
 
 #include <gtest/gtest.h>
 
-namespace moxitab {
+namespace common {
 namespace {
 
 TEST(Csv, QuotedFieldsHoldCommasQuotesAndLineBreaks) {
@@ -43,4 +43,4 @@ TEST(Csv, MalformedCsvSaysWhere) {
 }
 
 }  // namespace
-}  // namespace moxitab
+}  // namespace common

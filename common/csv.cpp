@@ -1,6 +1,6 @@
-#include "moxitab/csv.h"
+#include "common/csv.h"
 
-namespace moxitab {
+namespace common {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string WriteCsv(const CsvRows& rows) {
   return out;
 }
 
-}  // namespace moxitab
+}  // namespace common

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace moxitab {
+namespace common {
 
 using CsvRows = std::vector<std::vector<std::string>>;
 
@@ -27,4 +27,4 @@ CsvRows ParseCsv(std::string_view text);
 // or a line break is quoted (quotes doubled, '\n' written as CR LF).
 std::string WriteCsv(const CsvRows& rows);
 
-}  // namespace moxitab
+}  // namespace common
