@@ -8,6 +8,7 @@
 #include "moxi/core/window.h"
 #include "tests/harness/env_setting.h"
 #include "tests/moxi/core/editor_fixture.h"
+#include "tests/moxi/core/long_lines.h"
 
 namespace core_test {
 namespace {
@@ -41,16 +42,6 @@ TEST(Window, FromTheTerminalsSize) {
   EXPECT_EQ(classic.textColumns(), 78);
   EXPECT_EQ(classic.markerColumn(), 80);
   EXPECT_EQ(classic.lastCursorColumn(), 76);
-}
-
-std::string LongLines(int n, int length) {
-  std::string doc;
-  for (int i = 1; i <= n; ++i) {
-    std::string line = "L" + std::to_string(i) + " ";
-    line.resize(static_cast<size_t>(length), static_cast<char>('a' + i % 26));
-    doc += line + "\r\n";
-  }
-  return doc;
 }
 
 class CoreWindow : public EditorTest {
