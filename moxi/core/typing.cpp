@@ -143,6 +143,20 @@ void SplitLineAtCursor() {
     RedrawScreen();
     return;
   }
+  if (col == 1) {
+    // The whole line moves on: a row opens at the cursor instead of below
+    // it. The picture is the same, and the line's text is not sent again.
+    if (row < rows) {
+      ScrollWindow(kScrollDown, 1, row, rows);
+      PutCursor(row + 1, 1);
+    } else {
+      ScrollWindow(kScrollUp, 1, 1, rows - 1);
+      ++e.topOffset;
+    }
+    MarkRow(CursorRow() - 1);
+    MarkRow(CursorRow());
+    return;
+  }
   BlankColumns(col, TextColumns());
   MarkRow(row);
   if (row < rows) {

@@ -223,6 +223,41 @@ TEST_F(CoreWindow, WheelScrollsThreeLines) {
   EXPECT_EQ(RowText(1), "line 1");
 }
 
+// Enter at column 1 opens a row at the cursor (the cheaper scroll): the
+// screen is what a redraw shows, block markers included.
+TEST_F(CoreWindow, EnterAtColumnOneLeavesTheScreenARedrawWouldShow) {
+  StartIn(25, 80, NumberedLines(1, 40));
+  auto screen = [] {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) rows.push_back(RowBytes(r));
+    return rows;
+  };
+  Scan(kDown);
+  Scan(kF8);  // the block: lines 2-4
+  Scan(kDown);
+  Scan(kDown);
+  Scan(kF8);
+  for (int times = 0; times < 2; ++times) {
+    Scan(kUp);  // the cursor on line 3, 2 after the first Enter
+    Press("\r");
+    const std::vector<std::string> shown = screen();
+    const std::pair<int, int> cursor = Cursor();
+    moxi::RedrawScreen();
+    moxi::ShowPosition();
+    EXPECT_EQ(shown, screen()) << "Enter " << times + 1;
+    EXPECT_EQ(Cursor(), cursor);
+  }
+  Scan(kCtrlEnd);  // the bottom row
+  Press("\r");
+  EXPECT_EQ(E().topOffset, 1);
+  EXPECT_EQ(Cursor(), std::make_pair(23, 1));
+  const std::vector<std::string> shown = screen();
+  moxi::RedrawScreen();
+  moxi::ShowPosition();
+  EXPECT_EQ(shown, screen());
+  EXPECT_EQ(RowText(22), "");
+}
+
 // While a question waits for its key the mouse is no answer.
 TEST_F(CoreWindow, MouseReportsDuringAQuestionAreNoAnswer) {
   StartIn(25, 80, NumberedLines(1, 30));
