@@ -14,6 +14,13 @@ PACKAGES+=(ncurses-term strace vim)
 PACKAGES+=(libcairo2-dev libpango1.0-dev fonts-wqy-zenhei poppler-utils paps cups-client)
 # Peers that write and read the data files of reports and tables.
 PACKAGES+=(gdal-bin dbview libxml2-utils python3)
+# veld's data sources: SQLite, libpq and GDAL to read them; a PostgreSQL server,
+# sqlite3 and openpyxl to write them in the tests.
+PACKAGES+=(libsqlite3-dev sqlite3 libpq-dev postgresql libgdal-dev python3-openpyxl)
+# The large-document benchmark's peak memory.
+PACKAGES+=(time)
+# A real browser shows moxitab's HTML as its users see it.
+PACKAGES+=(chromium)
 
 ensure_packages() {
   local missing=()

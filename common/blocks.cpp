@@ -90,7 +90,7 @@ void RewriteFileBytes(const std::string& path, long offset, std::string_view byt
   if (offset < 0 || offset >= static_cast<long>(content.size())) return;
   size_t n = std::min(bytes.size(), content.size() - offset);
   content.replace(offset, n, bytes.substr(0, n));
-  ReplaceFileAtomically(path, content);
+  ReplaceFileAtomically(path, content, AtALink::Replace);
 }
 
 }  // namespace common

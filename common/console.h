@@ -32,6 +32,9 @@ struct ScreenModel {
   // standing alone there is a character cut by the window edge: a
   // presenter draws it as a blank, not as a broken character.
   int textEdgeColumn = 0;
+  // Line type 2 is the program's current one: its row-06 codes are
+  // rulings wherever they stand, not only where they join a ruling.
+  bool lineTypeTwo = false;
   unsigned char keyboardFlags = 0;
   // For the stream presenter: rows written since its last flush, and rows
   // that scrolled off the top of the text area before being flushed.

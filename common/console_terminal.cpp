@@ -244,6 +244,16 @@ constexpr const wchar_t* kWideAmbiguousHint =
 constexpr const wchar_t* kWideAmbiguousRow =
     L"Tables break here: set this terminal's ambiguous-width characters to narrow.";
 
+// What gives the terminal its own cursor shape back: DECSCUSR 0 brings the
+// shape its user set up, where the descriptions' Se forces a steady block.
+std::string OwnCursorShape() {
+  if (const char* ss = TerminfoStringOrNull("Ss")) {
+    const std::string zero = tiparm(ss, 0);
+    if (zero == "\x1b[0 q") return zero;
+  }
+  return TerminfoString("Se");
+}
+
 class TerminalPresenter;
 TerminalPresenter* g_active = nullptr;
 
@@ -280,6 +290,16 @@ class TerminalPresenter : public Presenter {
     if (screen_ == nullptr) {
       const char* term = std::getenv("TERM");
       std::fprintf(stderr, "Unknown terminal type \"%s\": set TERM to the terminal in use.\n",
+                   term ? term : "");
+      std::exit(1);
+    }
+    // A terminal that cannot place the cursor would show a heap of text.
+    if (TerminfoStringOrNull("cup") == nullptr) {
+      endwin();
+      delscreen(screen_);
+      const char* term = std::getenv("TERM");
+      std::fprintf(stderr,
+                   "The terminal type \"%s\" cannot place the cursor: set TERM to the terminal in use.\n",
                    term ? term : "");
       std::exit(1);
     }
@@ -357,10 +377,12 @@ class TerminalPresenter : public Presenter {
     // does not use that row.
     const bool hint = wideAmbiguous_ && h - 1 >= need;
     int rows = h < screen.rows ? h : screen.rows;
+    const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
     std::vector<term::WireRow> want(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r)
       want[r] = hint && r == h - 1 ? HintRow(gridCols)
-                                   : Wire(glyphs::RenderRow(screen.rowCells(r + 1), gridCols, wcwidth, screen.textEdgeColumn));
+                                   : Wire(glyphs::RenderRow(screen.rowCells(r + 1), gridCols, wcwidth,
+                                                            screen.textEdgeColumn, &rowSix[r]));
     // Blank rows at the bottom (a cleared screen with a question at the
     // top) go in one erase, unless the hint below the screen would go too.
     const term::Look clear = LookOf(screen.attr());
@@ -445,8 +467,9 @@ class TerminalPresenter : public Presenter {
     // The batch programs leave their last screen readable in the shell.
     std::vector<std::string> text(static_cast<size_t>(screen.rows));
     int last = 0;
+    const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
     for (int r = 0; r < screen.rows; ++r) {
-      text[r] = glyphs::RowText(glyphs::RenderRow(screen.rowCells(r + 1), screen.cols, wcwidth));
+      text[r] = glyphs::RowText(glyphs::RenderRow(screen.rowCells(r + 1), screen.cols, wcwidth, 0, &rowSix[r]));
       if (!text[r].empty()) last = r + 1;
     }
     std::string out;
@@ -552,7 +575,7 @@ class TerminalPresenter : public Presenter {
       leaveKeys_ += "\x1b[?1036r";
     }
     cursorShapes_ = TerminfoStringOrNull("Ss") != nullptr;
-    if (const char* reset = TerminfoStringOrNull("Se")) shapeReset_ = reset;
+    shapeReset_ = OwnCursorShape();
   }
 
   // One character or key code that curses read: its bytes go to the
@@ -648,7 +671,7 @@ class TerminalPresenter : public Presenter {
     int style = screen.cursorStart <= 4 ? 2 : screen.cursorStart == screen.cursorEnd ? 4 : 0;
     if (style == cursorStyle_ || (style == 0 && cursorStyle_ < 0)) return;
     if (style == 0) {
-      if (const char* se = TerminfoStringOrNull("Se")) writer_->PutRaw(se);
+      writer_->PutRaw(OwnCursorShape());
     } else if (const char* ss = TerminfoStringOrNull("Ss")) {
       writer_->PutRaw(tiparm(ss, style));
     }

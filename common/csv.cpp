@@ -1,29 +1,59 @@
 #include "common/csv.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/failures.h"
+
 namespace common {
 
 namespace {
 
+// Thrown inside a piece of a longer text when a record runs past its end.
+struct NeedsMore {};
+
 class Parser {
  public:
-  explicit Parser(std::string_view text) : s_(text) {}
+  // more: the text is a piece that more text follows.
+  explicit Parser(std::string_view text, bool more = false, int line = 1) : s_(text), line_(line), more_(more) {}
 
   CsvRows Parse() {
     CsvRows rows;
-    while (!AtEnd()) {
-      if (AtLineEnd()) {  // an empty line is no record
-        SkipLineEnd();
-        continue;
-      }
-      rows.push_back(Record());
-    }
+    std::vector<std::string> record;
+    while (Next(&record)) rows.push_back(record);
     return rows;
   }
+
+  // The next record; false at the end of the text, or, in a piece, when
+  // the record is not whole in it (Consumed() tells where it begins).
+  bool Next(std::vector<std::string>* record) {
+    const size_t start = i_;
+    const int startLine = line_;
+    try {
+      while (!AtEnd() && AtLineEnd()) SkipLineEnd();  // an empty line is no record
+      if (AtEnd()) return false;
+      Record(record);
+      return true;
+    } catch (const NeedsMore&) {
+      i_ = start;
+      line_ = startLine;
+      return false;
+    }
+  }
+
+  size_t Consumed() const { return i_; }
+  int Line() const { return line_; }
 
  private:
   bool AtEnd() const { return i_ >= s_.size(); }
   bool AtLineEnd() const { return !AtEnd() && (s_[i_] == '\r' || s_[i_] == '\n'); }
+  // The end of a piece is no end of the text.
+  void EndOfPiece() const {
+    if (more_) throw NeedsMore{};
+  }
   void SkipLineEnd() {
+    if (s_[i_] == '\r' && i_ + 1 >= s_.size()) EndOfPiece();  // its LF may follow
     if (s_[i_] == '\r' && i_ + 1 < s_.size() && s_[i_ + 1] == '\n') ++i_;
     ++i_;
     ++line_;
@@ -34,12 +64,17 @@ class Parser {
                    std::to_string(field_) + ": " + what);
   }
 
-  std::vector<std::string> Record() {
-    std::vector<std::string> fields;
+  // Fills *fields, keeping the strings' room from record to record.
+  void Record(std::vector<std::string>* fields) {
+    size_t n = 0;
     field_ = 1;
     for (;;) {
-      fields.push_back(Field());
-      if (AtEnd()) break;
+      if (n == fields->size()) fields->emplace_back();
+      (*fields)[n++] = Field();
+      if (AtEnd()) {
+        EndOfPiece();
+        break;
+      }
       if (AtLineEnd()) {
         SkipLineEnd();
         break;
@@ -47,16 +82,15 @@ class Parser {
       ++i_;  // the comma
       ++field_;
     }
-    return fields;
+    fields->resize(n);
   }
 
   std::string Field() {
     std::string value;
     if (!AtEnd() && s_[i_] == '"') return Quoted();
-    while (!AtEnd() && s_[i_] != ',' && !AtLineEnd()) {
-      if (s_[i_] == '"') Fail(line_, "a quote inside a field that does not begin with one");
-      value += s_[i_++];
-    }
+    // A quote inside a field that does not begin with one is text (37°36'37.8"N),
+    // as spreadsheets and Python's csv module read it.
+    while (!AtEnd() && s_[i_] != ',' && !AtLineEnd()) value += s_[i_++];
     return value;
   }
 
@@ -65,9 +99,13 @@ class Parser {
     std::string value;
     ++i_;
     for (;;) {
-      if (AtEnd()) Fail(opened, "the quoted field that begins here is never closed");
+      if (AtEnd()) {
+        EndOfPiece();
+        Fail(opened, "the quoted field that begins here is never closed");
+      }
       const char c = s_[i_];
       if (c == '"') {
+        if (i_ + 1 >= s_.size()) EndOfPiece();  // a doubled quote may go on
         if (i_ + 1 < s_.size() && s_[i_ + 1] == '"') {
           value += '"';
           i_ += 2;
@@ -92,6 +130,7 @@ class Parser {
   size_t i_ = 0;
   int line_ = 1;
   int field_ = 1;
+  bool more_ = false;
 };
 
 bool NeedsQuotes(const std::string& v) { return v.find_first_of(",\"\r\n") != std::string::npos; }
@@ -99,6 +138,44 @@ bool NeedsQuotes(const std::string& v) { return v.find_first_of(",\"\r\n") != st
 }  // namespace
 
 CsvRows ParseCsv(std::string_view text) { return Parser(text).Parse(); }
+
+CsvFileReader::CsvFileReader(const std::string& path, size_t piece) : pieceSize_(piece ? piece : 1), path_(path) {
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) throw FileError("cannot read " + path + ": " + std::strerror(errno));
+}
+
+CsvFileReader::~CsvFileReader() {
+  if (file_) std::fclose(file_);
+}
+
+void CsvFileReader::Rewind() {
+  if (std::fseek(file_, 0, SEEK_SET) != 0) throw FileError("cannot read " + path_ + ": " + std::strerror(errno));
+  piece_.clear();
+  at_ = 0;
+  ended_ = false;
+  line_ = 1;
+}
+
+bool CsvFileReader::Next(std::vector<std::string>* record) {
+  for (;;) {
+    Parser parser(std::string_view(piece_).substr(at_), !ended_, line_);
+    const bool got = parser.Next(record);
+    at_ += parser.Consumed();
+    line_ = parser.Line();
+    if (got || ended_) return got;
+    // The record runs past the piece: keep its start, read what follows.
+    piece_.erase(0, at_);
+    at_ = 0;
+    const size_t had = piece_.size();
+    const size_t want = std::max<size_t>(pieceSize_, had);  // a record longer than a piece doubles it
+    piece_.resize(had + want);
+    const size_t got_bytes = std::fread(piece_.data() + had, 1, want, file_);
+    if (got_bytes < want && std::ferror(file_))
+      throw FileError("cannot read " + path_ + ": " + std::strerror(errno));
+    piece_.resize(had + got_bytes);
+    if (got_bytes == 0) ended_ = true;
+  }
+}
 
 std::string WriteCsv(const CsvRows& rows) {
   std::string out;

@@ -51,12 +51,15 @@ Utf8Count CountUtf8(std::string_view s) {
 }
 
 bool IsUtf8Document(std::string_view file, bool byteOrderMark) {
-  const Utf8Count utf8 = CountUtf8(byteOrderMark ? file.substr(kByteOrderMark.size()) : file);
-  const long gb = GbFaults(file);
   // A mark decides unless what follows it is no UTF-8 and the whole file
   // is GB2312 text that happens to start with those three bytes.
-  if (byteOrderMark) return utf8.faults == 0 || gb != 0;
+  if (byteOrderMark)
+    return CountUtf8(file.substr(kByteOrderMark.size())).faults == 0 || GbFaults(file) != 0;
+  // The GB2312 count first: it decides a GB2312 file alone, without the
+  // slower pass over the file as UTF-8.
+  const long gb = GbFaults(file);
   if (gb == 0) return false;
+  const Utf8Count utf8 = CountUtf8(file);
   return utf8.faults == 0 || (utf8.faults < gb && utf8.characters > 0);
 }
 
@@ -130,35 +133,56 @@ std::optional<EncodingFault> ToGb2312(std::string_view text, Bytes* out) {
 
 }  // namespace
 
-DecodedDocument DecodeDocument(std::string_view file) {
-  DecodedDocument doc;
-  const bool mark = file.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+DecodedText DecodeDocumentText(std::string file) {
+  DecodedText doc;
+  const bool mark = std::string_view(file).substr(0, kByteOrderMark.size()) == kByteOrderMark;
   if (!IsUtf8Document(file, mark)) {
-    doc.lines = SplitTextLines(file);
+    doc.text = std::move(file);
     return doc;
   }
-  const std::string_view text = mark ? file.substr(kByteOrderMark.size()) : file;
+  const std::string_view text =
+      mark ? std::string_view(file).substr(kByteOrderMark.size()) : std::string_view(file);
   doc.format.utf8 = true;
   doc.format.byteOrderMark = mark;
   doc.format.lineEnd = MostFrequentLineEnd(text);
   doc.format.lastLineEnded = text.empty() || text.back() == '\n' || text.back() == '\r';
-  Bytes gb;
-  gb.reserve(text.size());
-  doc.fault = ToGb2312(text, &gb);
-  if (!doc.fault) doc.lines = SplitTextLines(gb);
+  doc.text.reserve(text.size());
+  doc.fault = ToGb2312(text, &doc.text);
+  if (doc.fault) doc.text.clear();
+  return doc;
+}
+
+DecodedDocument DecodeDocument(std::string_view file) {
+  DecodedText text = DecodeDocumentText(std::string(file));
+  DecodedDocument doc;
+  doc.format = text.format;
+  doc.fault = text.fault;
+  if (!doc.fault) doc.lines = SplitTextLines(text.text);
   return doc;
 }
 
 EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFormat& format) {
+  return EncodeDocument(
+      lines.size(), [&lines](size_t n) { return std::string_view(lines[n]); }, format);
+}
+
+EncodedDocument EncodeDocument(size_t count, const std::function<std::string_view(size_t)>& lineAt,
+                               const DocumentFormat& format) {
   EncodedDocument out;
   if (!format.utf8) {
-    for (const Bytes& line : lines) out.bytes += line + "\r\n";
+    size_t size = 0;
+    for (size_t n = 0; n < count; ++n) size += lineAt(n).size() + 2;
+    out.bytes.reserve(size);
+    for (size_t n = 0; n < count; ++n) {
+      out.bytes += lineAt(n);
+      out.bytes += "\r\n";
+    }
     return out;
   }
   if (format.byteOrderMark) out.bytes += kByteOrderMark;
   const std::string_view end = LineEndBytes(format.lineEnd);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const Bytes& line = lines[n];
+  for (size_t n = 0; n < count; ++n) {
+    const std::string_view line = lineAt(n);
     for (size_t i = 0; i < line.size();) {
       const unsigned char c = static_cast<unsigned char>(line[i]);
       if (c < 0x80) {
@@ -176,15 +200,17 @@ EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFo
       fault.kind = EncodingFault::NoUtf8Form;
       fault.line = static_cast<int>(n) + 1;
       fault.column = static_cast<int>(i) + 1;
-      fault.bytes = line.substr(i, IsHighByte(c) && IsHighByte(d) ? 2 : 1);
+      fault.bytes = std::string(line.substr(i, IsHighByte(c) && IsHighByte(d) ? 2 : 1));
       out.bytes.clear();
       out.fault = fault;
       return out;
     }
-    if (n + 1 < lines.size() || format.lastLineEnded) out.bytes += end;
+    if (n + 1 < count || format.lastLineEnded) out.bytes += end;
   }
   return out;
 }
+
+bool IsGb2312Form(std::string_view text) { return GbFaults(text) == 0; }
 
 bool OpensAsUtf8(std::string_view file) {
   return IsUtf8Document(file, file.substr(0, kByteOrderMark.size()) == kByteOrderMark);

@@ -9,6 +9,7 @@
 // GB2312 and holds some UTF-8 character; otherwise it is GB2312 bytes, as
 // it always was.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,16 @@ struct DecodedDocument {
 // last line without an end counts when it is not empty), in GB2312.
 DecodedDocument DecodeDocument(std::string_view file);
 
+// A file's bytes as one GB2312 text, its line ends as they were (a GB2312
+// file is its own text and is moved, not copied): for stores that find
+// the lines themselves.
+struct DecodedText {
+  DocumentFormat format;
+  std::string text;  // empty when fault is set
+  std::optional<EncodingFault> fault;
+};
+DecodedText DecodeDocumentText(std::string file);
+
 struct EncodedDocument {
   std::string bytes;
   std::optional<EncodingFault> fault;  // set: bytes is empty
@@ -60,9 +71,17 @@ struct EncodedDocument {
 // The file bytes of lines in the format. A UTF-8 document's lines may
 // only hold ASCII and the pairs that PairOfCodePoint gives.
 EncodedDocument EncodeDocument(const std::vector<Bytes>& lines, const DocumentFormat& format);
+// The same for count lines that line(n) gives (0-based).
+EncodedDocument EncodeDocument(size_t count, const std::function<std::string_view(size_t)>& line,
+                               const DocumentFormat& format);
 
 // Whether the file bytes open as a UTF-8 document (refused or not).
 bool OpensAsUtf8(std::string_view file);
+
+// True when every byte of text is ASCII or part of a pair of the GB2312
+// form. File bytes made of such lines (and line ends) open as GB2312 again
+// unless they start with the UTF-8 byte order mark.
+bool IsGb2312Form(std::string_view text);
 
 // Set when GB2312 file bytes would not open as GB2312 again (stray bytes
 // left in a document read as bytes can make valid UTF-8 of it).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/linetypes.h"
+#include "common/row_six_rulings.h"
 #include "common/text.h"
 
 namespace common::glyphs {
@@ -91,7 +92,14 @@ void Put(TermRow& row, int i, wchar_t ch, const Cell* cells) {
 
 }  // namespace
 
-TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn) {
+std::vector<std::vector<bool>> ScreenRowSixRulings(const ScreenModel& screen) {
+  std::vector<std::string> rows(static_cast<size_t>(screen.rows), std::string(static_cast<size_t>(screen.cols), ' '));
+  for (int r = 0; r < screen.rows; ++r)
+    for (int c = 0; c < screen.cols; ++c) rows[r][c] = static_cast<char>(screen.at(r + 1, c + 1).ch);
+  return RowSixRulings(std::vector<std::string_view>(rows.begin(), rows.end()), screen.lineTypeTwo);
+}
+
+TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn, const std::vector<bool>* rowSix) {
   TermRow row(static_cast<size_t>(count));
   int i = 0;
   while (i < count) {
@@ -109,7 +117,7 @@ TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn) {
       continue;
     }
     unsigned char ra = a, rb = b;
-    TypeTwoRuling(a, b, &ra, &rb);
+    if (!rowSix || (*rowSix)[i]) TypeTwoRuling(a, b, &ra, &rb);
     wchar_t w = DecodePair(ra, rb);
     int cw = w == kNone ? 0 : width(w);
     if (w >= 0x2500 && w <= 0x254B) {

@@ -27,11 +27,18 @@ constexpr wchar_t kNarrowMark = 0xFFFD;  // �
 
 // edgeColumn: the last column of a text window (ScreenModel::textEdgeColumn),
 // where a lone first byte is a character cut by the edge and shows a blank.
-// The row of count cells as count terminal columns.
-TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn = 0);
-inline TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0) {
-  return RenderRow(cells, kScreenCols, width, edgeColumn);
+// rowSix: per column, whether a row-06 code of line type 2 there is a
+// ruling (see RowSixRulings); without it every one is. The row of count
+// cells is drawn as count terminal columns.
+TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn = 0,
+                  const std::vector<bool>* rowSix = nullptr);
+inline TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0,
+                         const std::vector<bool>* rowSix = nullptr) {
+  return RenderRow(cells, kScreenCols, width, edgeColumn, rowSix);
 }
+
+// RowSixRulings of the screen's rows.
+std::vector<std::vector<bool>> ScreenRowSixRulings(const ScreenModel& screen);
 
 // The row as UTF-8 text, right columns of wide characters left out,
 // trailing blanks trimmed.

@@ -15,6 +15,9 @@ struct Arms { bool up, right, down, left; };
 // 22-byte text of line type n (any n other than 2-5 gives type 1).
 std::string LoadLineType(int n);
 
+// The line type is type 2, whose row-06 codes are Greek letters in prose.
+inline bool IsLineTypeTwo(std::string_view lineType) { return lineType == LoadLineType(2); }
+
 // The two bytes of role r (1-11) in a 22-byte line type text.
 std::string RoleChar(std::string_view lineType, int role);
 

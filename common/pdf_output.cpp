@@ -26,14 +26,21 @@ bool IsPdfDestination(const std::string& name) {
   return format && UpcaseAscii(format) == "PDF" && PrinterPath(name).empty();
 }
 
-Paper PaperFromEnvironment() {
+Paper PaperFromEnvironment(std::string* unknown) {
   const char* name = std::getenv("MOXI_PAPER");
-  if (name && *name)
+  if (name && *name) {
     if (std::optional<Paper> paper = PaperNamed(name)) return *paper;
+    if (unknown) {
+      std::string shown = name;
+      for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+      *unknown = "MOXI_PAPER=" + shown + " is no paper (A3 A4 A5 B5 letter legal, -landscape): A4 used";
+    }
+  }
   return Paper{};
 }
 
-PdfOutput::PdfOutput(std::string name) : name_(std::move(name)) {
+PdfOutput::PdfOutput(std::string name, PrintJobInfo job) : name_(std::move(name)), job_(std::move(job)) {
   ChineseFontFamily();  // without a font the job fails before it starts
   pages_.emplace_back();
 }
@@ -58,19 +65,24 @@ void PdfOutput::Close() {
   // The page opened after the last page's end holds nothing.
   if (pages_.size() > 1 && pages_.back().empty()) pages_.pop_back();
   std::vector<PrintedPage> pages = std::move(pages_);
-  std::string pdf = RenderPdf(pages, PaperFromEnvironment(), Utf8(BaseName(name_)));
+  std::string unknownPaper;
+  PdfFit fit;
+  const Paper paper = PaperFromEnvironment(&unknownPaper);
+  std::string pdf = RenderPdf(pages, paper, Utf8(BaseName(IsPrinterDevice(name_) ? job_.title : name_)),
+                              job_.lineTypeTwo, &fit);
+  notice_ = unknownPaper.empty() ? fit.Notice() : unknownPaper;
   if (IsPrinterDevice(name_)) {
-    std::unique_ptr<OutputStream> job = OpenSpoolerJob(name_, false);
+    std::unique_ptr<OutputStream> job = OpenSpoolerJob(name_, false, job_.title);
     job->Write(pdf);
     job->Close();
   } else {
-    ReplaceFileAtomically(name_, pdf);
+    ReplaceFileAtomically(name_, pdf, AtALink::Replace);
   }
 }
 
-std::unique_ptr<OutputStream> OpenPrintOutput(const std::string& name) {
-  if (IsPdfDestination(name)) return std::make_unique<PdfOutput>(name);
-  return OpenOutput(name);
+std::unique_ptr<OutputStream> OpenPrintOutput(const std::string& name, const PrintJobInfo& job) {
+  if (IsPdfDestination(name)) return std::make_unique<PdfOutput>(name, job);
+  return OpenOutput(name, job.title);
 }
 
 }  // namespace common

@@ -16,8 +16,16 @@ namespace common {
 bool IsPdfDestination(const std::string& name);
 
 // The paper of MOXI_PAPER (see PaperNamed), A4 portrait when it is unset
-// or names no known size.
-Paper PaperFromEnvironment();
+// or names no known size; then *unknown (when given) holds the warning.
+Paper PaperFromEnvironment(std::string* unknown = nullptr);
+
+// What a print job tells its output besides the lines: the document's
+// name (the spooler's title for the job) and whether line type 2 is
+// current (its row-06 codes are rulings wherever they stand).
+struct PrintJobInfo {
+  std::string title;
+  bool lineTypeTwo = false;
+};
 
 // Collects the printed lines (each ended by CR LF) page by page; Close
 // renders them and delivers the document: a file is written beside its
@@ -25,22 +33,25 @@ Paper PaperFromEnvironment();
 // that fails or is given up before Close leaves nothing behind.
 class PdfOutput : public OutputStream {
  public:
-  explicit PdfOutput(std::string name);
+  explicit PdfOutput(std::string name, PrintJobInfo job = {});
   void Write(std::string_view bytes) override;
   void Close() override;
   void Reopen() override {}  // one document for the whole job
   bool IsDevice() const override { return false; }  // no pause for paper
   bool Paged() const override { return true; }
   void EndPage() override;
+  std::string Notice() const override { return notice_; }
 
  private:
   std::string name_;
+  PrintJobInfo job_;
+  std::string notice_;
   std::vector<PrintedPage> pages_;
   Bytes partial_;  // bytes of a line whose end has not come yet
   bool closed_ = false;
 };
 
 // PdfOutput for a PDF destination, else OpenOutput.
-std::unique_ptr<OutputStream> OpenPrintOutput(const std::string& name);
+std::unique_ptr<OutputStream> OpenPrintOutput(const std::string& name, const PrintJobInfo& job = {});
 
 }  // namespace common

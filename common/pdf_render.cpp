@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "common/cjk_font.h"
 #include "common/failures.h"
+#include "common/row_six_rulings.h"
 #include "common/ruling_shapes.h"
 
 namespace common {
@@ -57,21 +59,83 @@ double Slack(const std::string& text, size_t byte) {
   return 0.5;
 }
 
+// Smaller than this the text is no longer comfortable to read (6.8 pt):
+// a page that would need less is cut into strips of columns instead.
+constexpr double kReadableScale = 0.6;
+// A page a little longer than the paper is made this much smaller at most
+// to stay one sheet; a longer one is broken at the paper's height.
+constexpr double kHeightGive = 0.8;
+
 struct Geometry {
   double left, top, cellW, cellH, fontSize;
 };
 
-// One cell size for the document: the nominal one, smaller when needed.
-Geometry GeometryFor(const std::vector<PrintedPage>& pages, const Paper& paper) {
-  size_t cols = 1, rows = 1;
-  for (const PrintedPage& page : pages) {
-    rows = std::max(rows, page.size());
-    for (const Bytes& line : page) cols = std::max(cols, TrimRight(line).size());
-  }
-  double scale = std::min({1.0, (paper.width - 2 * kMargin) / (cols * kCellWidth),
-                           (paper.height - 2 * kMargin) / (rows * kCellHeight)});
-  double w = kCellWidth * scale, h = kCellHeight * scale;
+Geometry GeometryAt(double scale) {
+  const double w = kCellWidth * scale, h = kCellHeight * scale;
   return Geometry{kMargin, kMargin, w, h, 2 * w * kFontShare};
+}
+
+// How one printed page goes onto sheets of paper: turned or not, at one
+// scale, cut into runs of rows and strips of columns where it must be.
+struct SheetPlan {
+  bool turned = false;
+  double scale = 1;
+  size_t rowsPerSheet = 1, runs = 1;     // runs of rows, one below the other
+  size_t colsPerStrip = 1, strips = 1;   // strips of columns, side by side
+  size_t sheets() const { return runs * strips; }
+};
+
+SheetPlan PlanOn(size_t rows, size_t cols, double width, double height, bool turned) {
+  const double roomW = width - 2 * kMargin, roomH = height - 2 * kMargin;
+  SheetPlan plan;
+  plan.turned = turned;
+  double byWidth = std::min(1.0, roomW / (cols * kCellWidth));
+  plan.colsPerStrip = cols;
+  if (byWidth < kReadableScale) {
+    byWidth = kReadableScale;
+    plan.colsPerStrip = std::max<size_t>(2, static_cast<size_t>(roomW / (kCellWidth * byWidth)));
+    plan.strips = (cols + plan.colsPerStrip - 1) / plan.colsPerStrip;
+  }
+  const double byHeight = roomH / (rows * kCellHeight);
+  if (std::min(byWidth, byHeight) >= std::max(kReadableScale, kHeightGive * byWidth)) {
+    plan.scale = std::min(byWidth, byHeight);
+    plan.rowsPerSheet = rows;
+  } else {
+    plan.scale = byWidth;
+    plan.rowsPerSheet = std::max<size_t>(1, static_cast<size_t>(roomH / (kCellHeight * byWidth) + 1e-9));
+  }
+  plan.runs = (rows + plan.rowsPerSheet - 1) / plan.rowsPerSheet;
+  return plan;
+}
+
+// The paper as it is, or turned when that takes fewer sheets or a larger
+// scale: each page on its own, so that one wide page does not shrink the rest.
+SheetPlan PlanPage(const PrintedPage& page, const Paper& paper) {
+  size_t cols = 1;
+  for (const Bytes& line : page) cols = std::max(cols, TrimRight(line).size());
+  const size_t rows = std::max<size_t>(1, page.size());
+  const SheetPlan upright = PlanOn(rows, cols, paper.width, paper.height, false);
+  if (upright.scale >= 1 && upright.sheets() == 1) return upright;
+  const SheetPlan turned = PlanOn(rows, cols, paper.height, paper.width, true);
+  if (turned.sheets() != upright.sheets()) return turned.sheets() < upright.sheets() ? turned : upright;
+  return turned.scale > upright.scale + 1e-9 ? turned : upright;
+}
+
+// Columns [from, from + count) of a line; a character cut at the strip's
+// left edge leaves a blank, one that begins at its last column is drawn
+// whole (into the margin).
+Bytes ColumnStrip(const Bytes& line, size_t from, size_t count) {
+  if (from >= line.size()) return Bytes();
+  size_t start = from, end = std::min(line.size(), from + count);
+  Bytes strip;
+  if (start > 0 && IsSecondByte(line, static_cast<int>(start) + 1)) {
+    strip = " ";
+    ++start;
+  }
+  if (end < line.size() && end > start && IsHighByte(static_cast<unsigned char>(line[end - 1])) &&
+      !IsSecondByte(line, static_cast<int>(end)))
+    ++end;
+  return strip + line.substr(start, end > start ? end - start : 0);
 }
 
 // The characters of a line that are drawn as glyphs, with the cell
@@ -96,8 +160,9 @@ struct RulingCell {
 // "——" is one unbroken line as Chinese sets it.
 constexpr unsigned char kDash[] = {0xA1, 0xAA};
 
-void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell>* rulings,
-               std::vector<int>* dashes) {
+// rowSix: per byte, whether a row-06 code of line type 2 there is a ruling.
+void SplitLine(std::string_view line, const std::vector<bool>& rowSix, LineGlyphs* glyphs,
+               std::vector<RulingCell>* rulings, std::vector<int>* dashes) {
   int col = 0, nextFree = -1;  // nextFree: first column after the last glyph
   auto pad = [&] {
     if (nextFree >= 0)
@@ -112,7 +177,8 @@ void SplitLine(std::string_view line, LineGlyphs* glyphs, std::vector<RulingCell
     unsigned char a = static_cast<unsigned char>(line[i]);
     if (IsHighByte(a) && i + 1 < line.size() && IsHighByte(static_cast<unsigned char>(line[i + 1]))) {
       unsigned char b = static_cast<unsigned char>(line[i + 1]);
-      if (std::optional<RulingShape> shape = RulingShapeOf(a, b)) {
+      std::optional<RulingShape> shape = RulingShapeOf(a, b);
+      if (shape && (a != 0xA6 || rowSix[i])) {
         rulings->push_back({col, *shape});
       } else if (a == kDash[0] && b == kDash[1]) {
         pad();  // the line's text runs on up to the dash, which is drawn by itself
@@ -169,7 +235,8 @@ using PangoPtr = std::unique_ptr<T, PangoDeleter>;
 
 class Renderer {
  public:
-  Renderer(cairo_t* cr, const Geometry& g) : cr_(cr), g_(g), widths_(StrokeWidthsFor(g.cellH)) {
+  Renderer(cairo_t* cr, const Geometry& g, double scale, bool lineTypeTwo)
+      : cr_(cr), g_(g), scale_(scale), widths_(StrokeWidthsFor(g.cellH)), lineTypeTwo_(lineTypeTwo) {
     static PangoFontMap* fontMap = [] {
       PangoFontMap* map = pango_cairo_font_map_new();
       pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
@@ -195,14 +262,18 @@ class Renderer {
     attrs_.reset(pango_attr_list_new());
   }
 
+  double Scale() const { return scale_; }
+
   void Page(const PrintedPage& page) {
     std::vector<Rect> strokes;
+    const std::vector<std::vector<bool>> rowSix =
+        RowSixRulings(std::vector<std::string_view>(page.begin(), page.end()), lineTypeTwo_);
     for (size_t r = 0; r < page.size(); ++r) {
       const double y = g_.top + r * g_.cellH;
       LineGlyphs glyphs;
       std::vector<RulingCell> rulings;
       std::vector<int> dashes;
-      SplitLine(page[r], &glyphs, &rulings, &dashes);
+      SplitLine(page[r], rowSix[r], &glyphs, &rulings, &dashes);
       if (!glyphs.text.empty()) Text(glyphs, y);
       for (int col : dashes) Dash(col, y);
       for (const RulingCell& c : rulings) {
@@ -296,7 +367,9 @@ class Renderer {
 
   cairo_t* cr_;
   Geometry g_;
+  double scale_;
   StrokeWidths widths_;
+  bool lineTypeTwo_;
   double baseline_ = 0;
   PangoPtr<PangoContext> context_;
   PangoPtr<PangoFontDescription> font_;
@@ -334,8 +407,23 @@ std::optional<Paper> PaperNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::string PdfFit::Notice() const {
+  std::string parts;
+  auto add = [&](int n, const std::string& what) {
+    if (n == 0) return;
+    parts += (parts.empty() ? "" : ", ") + std::to_string(n) + (n == 1 ? " page " : " pages ") + what;
+  };
+  char smallest[16];
+  std::snprintf(smallest, sizeof smallest, "%d%%", static_cast<int>(smallestScale * 100 + 0.5));
+  add(scaled, std::string("made smaller (to ") + smallest + ")");
+  add(turned, "turned to landscape");
+  add(broken, "broken at the paper's height");
+  add(cut, "cut into strips of columns");
+  return parts.empty() ? "" : "PDF: " + parts + " to fit the paper";
+}
+
 std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
-                      const std::string& titleUtf8) {
+                      const std::string& titleUtf8, bool lineTypeTwo, PdfFit* fit) {
   ChineseFontFamily();  // no font: fail before anything is made
   const std::vector<PrintedPage> blank(1);
   const std::vector<PrintedPage>& all = pages.empty() ? blank : pages;
@@ -348,8 +436,30 @@ std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
     if (!titleUtf8.empty())
       cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titleUtf8.c_str());
     cairo_set_source_rgb(cr, 0, 0, 0);
-    Renderer renderer(cr, GeometryFor(all, paper));
-    for (const PrintedPage& page : all) renderer.Page(page);
+    PdfFit counts;
+    std::unique_ptr<Renderer> renderer;
+    for (const PrintedPage& page : all) {
+      const SheetPlan plan = PlanPage(page, paper);
+      if (!renderer || plan.scale != renderer->Scale())
+        renderer = std::make_unique<Renderer>(cr, GeometryAt(plan.scale), plan.scale, lineTypeTwo);
+      if (plan.turned) cairo_pdf_surface_set_size(surface, paper.height, paper.width);
+      else cairo_pdf_surface_set_size(surface, paper.width, paper.height);
+      for (size_t run = 0; run < plan.runs; ++run)
+        for (size_t strip = 0; strip < plan.strips; ++strip) {
+          const size_t first = run * plan.rowsPerSheet, last = std::min(page.size(), first + plan.rowsPerSheet);
+          PrintedPage sheet;
+          for (size_t r = first; r < last; ++r)
+            sheet.push_back(plan.strips == 1 ? page[r]
+                                             : ColumnStrip(page[r], strip * plan.colsPerStrip, plan.colsPerStrip));
+          renderer->Page(sheet);
+        }
+      counts.scaled += plan.scale < 1;
+      counts.smallestScale = std::min(counts.smallestScale, plan.scale);
+      counts.turned += plan.turned;
+      counts.broken += plan.runs > 1;
+      counts.cut += plan.strips > 1;
+    }
+    if (fit) *fit = counts;
     Check(cairo_status(cr));
     cairo_destroy(cr);
     cr = nullptr;

@@ -23,11 +23,28 @@ struct Paper {
 // "-landscape" after it for the sheet turned; nothing for other names.
 std::optional<Paper> PaperNamed(std::string_view name);
 
-// One PDF page per printed page (a blank page when there are none). One
-// cell size serves the whole document: the nominal 6 x 12 points, made
-// smaller when the widest line or the longest page would not fit the paper.
+// What was done to printed pages that did not fit the paper, page by page.
+struct PdfFit {
+  int scaled = 0;             // made smaller (by their own scale)
+  double smallestScale = 1;   // of the nominal size
+  int turned = 0;             // put on the sheet turned (landscape)
+  int broken = 0;             // longer than the sheet: broken at its height
+  int cut = 0;                // wider than readable: cut into strips of columns
+  // A line for the user, empty when every page fitted as it was.
+  std::string Notice() const;
+};
+
+// Each printed page on sheets of the paper (a blank sheet when there are
+// none) at the nominal 6 x 12 points per cell; a page that does not fit
+// goes on the sheet turned or at its own smaller scale, whichever keeps it
+// larger on fewer sheets, never below a readable size; a page longer than
+// the sheet is broken at its height, a page still too wide is cut into
+// strips of columns. Nothing is cut off. fit (when given) tells what was done.
+// lineTypeTwo: line type 2 is current, its row-06 codes are rulings
+// wherever they stand (else only where they join one).
 // Throws FileError when no Chinese font is installed or Cairo fails.
 std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
-                      const std::string& titleUtf8 = std::string());
+                      const std::string& titleUtf8 = std::string(), bool lineTypeTwo = false,
+                      PdfFit* fit = nullptr);
 
 }  // namespace common

@@ -51,3 +51,13 @@ unsigned PairOfCodePointOrAlias(char32_t cp);
 char32_t CodePointOfGb18030(std::string_view bytes);
 
 }  // namespace common
+
+namespace common {
+
+// A file name as messages show it: every control character (C0, DEL, and
+// the C1 range written as UTF-8) as an escape (\e, \a, \b, \t, \n, \r or
+// \xHH), so that a name can never move the cursor or retitle the terminal
+// that shows the message.
+std::string ShownName(std::string_view name);
+
+}  // namespace common

@@ -24,6 +24,12 @@ bool StaysHere(const common::Bytes& name) {
 
 }  // namespace
 
+// fontconfig keeps its font caches for the life of the process, linked by
+// offsets that the leak checker cannot follow: a report printed as a PDF
+// would be taken for a leak. Only allocations made inside fontconfig are
+// passed over.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::EnterScratchDirectory(argc, argv);
   setenv("MOXI_PRN", "/dev/null", 1);  // devices never reach a spooler

@@ -7,6 +7,7 @@
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/failures.h"
+#include "common/text.h"
 #include "moxi/core/document.h"
 #include "moxi/core/embedded_blocks.h"
 #include "moxi/core/main_loop.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     status = 1;
     notice = "moxi: " + moxi::WhyInputEnded();
     moxi::KeptDocument kept = moxi::KeepUnsavedDocument();
-    if (!kept.name.empty()) notice += "; the changed document is in " + kept.name;
+    if (!kept.name.empty()) notice += "; the changed document is in " + common::ShownName(kept.name);
     if (!kept.failure.empty()) notice += "; the changed document could not be kept: " + kept.failure;
   } catch (const std::exception& e) {
     status = 2;

@@ -17,7 +17,7 @@ void OpenPrinterFile(SetupState& s) {
   s.printerFile = common::ResolveName(kPrinterFileName);
   std::optional<long> length = common::FileLength(s.printerFile);
   if (!length) {
-    common::ReplaceFileAtomically(s.printerFile, "");
+    common::ReplaceFileAtomically(s.printerFile, "", common::AtALink::Replace);
     length = 0;
   }
   s.definitionCount = *length / kRecordSize;
@@ -38,7 +38,7 @@ void SaveDefinition(const SetupState& s) {
   record.resize(kRecordSize, ' ');
   if (content.size() < at + kRecordSize) content.resize(at + kRecordSize, ' ');
   content.replace(at, kRecordSize, record);
-  common::ReplaceFileAtomically(s.printerFile, content);
+  common::ReplaceFileAtomically(s.printerFile, content, common::AtALink::Replace);
 }
 
 void SetNameAndInitialise(std::string& definition, std::string_view name) {

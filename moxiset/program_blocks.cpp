@@ -27,7 +27,7 @@ struct ProgramFile {
   std::string content;
 
   void Save() const {
-    if (content != original) common::ReplaceFileAtomically(path, content);
+    if (content != original) common::ReplaceFileAtomically(path, content, common::AtALink::Replace);
   }
 };
 

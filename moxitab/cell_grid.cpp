@@ -20,14 +20,20 @@ bool HasVerticalStroke(int role) {
 struct ScannedLine {
   std::vector<common::Ruling> rulings;
   Bytes blanked;             // the line with its rulings replaced by blanks
+  // The line with its vertical strokes (the columns' edges) blanked: a
+  // horizontal line inside a cell's text ("1 ──2", "A─B") is text.
+  Bytes text;
   std::vector<bool> starts;  // byte i (0-based) begins a character
 };
 
 ScannedLine Scan(const Bytes& line, std::string_view lineType) {
   ScannedLine s;
   s.rulings = common::RulingsOf(line, lineType);
-  s.blanked = line;
-  for (const common::Ruling& r : s.rulings) s.blanked.replace(r.pos - 1, 2, "  ");
+  s.blanked = s.text = line;
+  for (const common::Ruling& r : s.rulings) {
+    s.blanked.replace(r.pos - 1, 2, "  ");
+    if (HasVerticalStroke(r.role)) s.text.replace(r.pos - 1, 2, "  ");
+  }
   s.starts.assign(line.size(), false);
   for (size_t i = 0; i < line.size(); ++i) {
     s.starts[i] = true;
@@ -71,6 +77,34 @@ class Boundaries {
  private:
   std::vector<int> x_;
 };
+
+// A rule line of the frame: nothing but rulings (and blanks).
+bool IsRuleLine(const ScannedLine& line) {
+  return !line.rulings.empty() && line.blanked.find_first_not_of(' ') == Bytes::npos;
+}
+
+// Lines (block-relative) with a vertical stroke more than a byte away from
+// every one that the rule lines draw.
+std::vector<int> OffTheFrame(const std::vector<ScannedLine>& lines) {
+  std::vector<int> frame;
+  for (const ScannedLine& l : lines)
+    if (IsRuleLine(l))
+      for (const common::Ruling& r : l.rulings)
+        if (HasVerticalStroke(r.role)) frame.push_back(r.pos);
+  std::vector<int> off;
+  if (frame.empty()) return off;
+  std::sort(frame.begin(), frame.end());
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (const common::Ruling& r : lines[i].rulings) {
+      if (!HasVerticalStroke(r.role)) continue;
+      auto near = std::lower_bound(frame.begin(), frame.end(), r.pos - 1);
+      if (near == frame.end() || *near > r.pos + 1) {
+        off.push_back(static_cast<int>(i));
+        break;
+      }
+    }
+  return off;
+}
 
 // Per line and column: holds a horizontal ruling there.
 std::vector<std::vector<bool>> HorizontalSegments(const std::vector<ScannedLine>& lines,
@@ -118,7 +152,7 @@ Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
   if (from > size || from > to) return Bytes();
   if (to >= size) to = size;
   else if (!line.starts[to]) ++to;  // a character that begins at to stays whole
-  return line.blanked.substr(from - 1, to - from + 1);
+  return line.text.substr(from - 1, to - from + 1);
 }
 
 // The table of lines first..last; when lines at either end lie outside
@@ -200,6 +234,7 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
   table.columnRulings = b.positions();
   table.firstLine = first;
   table.lastLine = last;
+  for (int i : OffTheFrame(lines)) table.misalignedLines.push_back(first + i);
   std::vector<bool> placed(rows * cols, false);
   for (int a = 0; a < rows; ++a)
     for (int j = 0; j < cols; ++j) {

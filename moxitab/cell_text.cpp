@@ -36,19 +36,25 @@ int RoomForBreak(const Bytes& upperTrimmed, const Bytes& lowerBody) {
 
 Bytes JoinCellLines(const std::vector<Bytes>& lines, int width) {
   Bytes text, upper;  // upper: the last line taken, right-trimmed, in place
+  int blanks = 0;     // blank lines since then
   for (const Bytes& line : lines) {
     const Bytes trimmed = common::TrimRight(line);
-    if (trimmed.empty()) continue;
+    if (trimmed.empty()) {
+      ++blanks;
+      continue;
+    }
     const Bytes body = common::TrimLeft(trimmed);
     if (upper.empty()) {
       text = body;
     } else if (RoomForBreak(upper, body) <= width) {
-      text += '\n' + body;
+      // Blank lines after a line that ended on purpose part paragraphs.
+      text += Bytes(blanks + 1, '\n') + body;
     } else {
       const bool cutInWord = static_cast<int>(upper.size()) >= width && body.size() == trimmed.size();
       text += (Separator(upper, body) && !cutInWord ? " " : "") + body;
     }
     upper = trimmed;
+    blanks = 0;
   }
   return text;
 }

@@ -6,7 +6,9 @@
 // cut at the cell's right edge in the middle of a word (as veld.exe cuts
 // long values) continues without a blank; a line that stops although the
 // next word would have fitted was broken on purpose, and the break is
-// kept as '\n'. Blank lines are spacing and leave no trace.
+// kept as '\n'. Blank lines after a line broken on purpose part paragraphs
+// and are kept as empty lines; elsewhere (above and below the text, inside
+// a wrapped or cut line) they are spacing.
 #pragma once
 #include <vector>
 

@@ -1,6 +1,8 @@
 #include "moxitab/commands.h"
 
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "common/document_encoding.h"
 #include "common/failures.h"
@@ -11,6 +13,7 @@
 #include "moxitab/data_text.h"
 #include "moxitab/data_writers.h"
 #include "moxitab/document_tables.h"
+#include "moxitab/held_values.h"
 #include "moxitab/options.h"
 #include "moxitab/program_line_type.h"
 #include "moxitab/ruled_writer.h"
@@ -20,8 +23,6 @@ namespace moxitab {
 namespace {
 
 constexpr int kDefaultLineType = 3;
-constexpr int kEditorLines = 1000;        // what the editor's line table holds
-constexpr int kEditorLineLength = 1500;   // what its table tools work on
 
 bool FromStandardInput(const State& s) { return s.input.empty() || s.input == "-"; }
 
@@ -65,11 +66,32 @@ std::vector<Bytes> DocumentLines(const State& s) {
   return std::move(doc.lines);
 }
 
+// Values the table cannot hold: an error naming every cell, or with
+// --lossy one warning per cell (warned: the cells warned of already),
+// saying what was done. True when there were some.
+bool TakeWhatIsHeld(State& s, const std::vector<Unheld>& unheld, const std::string& done,
+                    std::set<std::pair<size_t, size_t>>& warned) {
+  if (unheld.empty()) return false;
+  std::string message;
+  for (const Unheld& u : unheld) {
+    const std::string line = InputName(s) + ": " + CellName(u.row, u.col) + ": " + u.why;
+    if (!s.lossy) message += (message.empty() ? "" : "\nmoxitab: ") + line;
+    else if (warned.insert({u.row, u.col}).second) s.warnings.push_back(line + "; " + done);
+  }
+  if (!s.lossy) throw RunFailure{message + "\nmoxitab: --lossy writes the table all the same"};
+  return true;
+}
+
 }  // namespace
 
 void ExportTables(State& s) {
   const std::vector<Bytes> lines = DocumentLines(s);
   const std::vector<Table> tables = ChosenTables(s, FindTables(lines));
+  for (const Table& t : tables)
+    for (int line : t.misalignedLines)
+      s.warnings.push_back(InputName(s) + ": line " + std::to_string(line + 1) +
+                           ": its rulings do not stand under the table's frame; its cells may be "
+                           "read into other columns");
   Bytes gb;
   switch (s.command) {
     case Command::kCsv: gb = TablesAsCsv(tables); break;
@@ -81,8 +103,9 @@ void ExportTables(State& s) {
 
 void ImportTable(State& s) {
   CsvRows rows;
+  std::string csv = ReadInput(s);  // its failures name the file themselves
   try {
-    rows = ReadCsvAsGb2312(ReadInput(s), s.encoding);
+    rows = ReadCsvAsGb2312(std::move(csv), s.encoding);
   } catch (const CsvError& e) {
     throw RunFailure{InputName(s) + ": " + e.what()};
   } catch (RunFailure& f) {
@@ -98,15 +121,16 @@ void ImportTable(State& s) {
     f.message = InputName(s) + ": " + f.message;
     throw;
   }
-  const std::vector<Bytes> lines = RuledTable(rows, lineType);
+  std::set<std::pair<size_t, size_t>> warned;
+  TakeWhatIsHeld(s, ControlCharactersIn(rows), "written with blanks for them", warned);
+  BlankControlCharacters(rows);
+  std::vector<Bytes> lines = RuledTable(rows, lineType);
+  CsvRows readBack;
+  if (TakeWhatIsHeld(s, ValuesReadBackOtherwise(rows, lines, lineType, &readBack),
+                     "written as it reads back", warned)) {
+    lines = RuledTable(readBack, lineType);
+  }
   for (const Bytes& line : lines) s.output += line + "\r\n";
-  if (static_cast<int>(lines.size()) > kEditorLines)
-    s.warnings.push_back("the table has " + std::to_string(lines.size()) +
-                         " lines; the editor reads the first " + std::to_string(kEditorLines));
-  if (static_cast<int>(lines[0].size()) > kEditorLineLength)
-    s.warnings.push_back("the table is " + std::to_string(lines[0].size()) +
-                         " bytes wide; the editor's table tools work on lines up to " +
-                         std::to_string(kEditorLineLength));
 }
 
 void RunCommand(State& s) {

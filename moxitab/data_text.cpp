@@ -59,13 +59,6 @@ void FailAtFirst(const CsvRows& rows, Check check) {
     }
 }
 
-void BlankControls(CsvRows& rows) {
-  for (auto& row : rows)
-    for (std::string& v : row)
-      for (char& c : v)
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n') c = ' ';
-}
-
 }  // namespace
 
 CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding) {
@@ -81,7 +74,6 @@ CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding) {
     rows = ParseCsv(text);
     FailAtFirst(rows, FirstBrokenCharacter);
   }
-  BlankControls(rows);
   return rows;
 }
 

@@ -14,8 +14,7 @@ using common::ParseCsv;
 
 // The CSV records in GB2312. Throws CsvError when the CSV is malformed
 // and RunFailure for a value with a character GB2312 lacks (which one,
-// row and column). Tabs and other control characters in values become
-// blanks: the table would not line up with them.
+// row and column).
 CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding);
 
 // A value that holds a ruling of the table's own line type would read back

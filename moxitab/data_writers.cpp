@@ -1,5 +1,6 @@
 #include "moxitab/data_writers.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/csv.h"
@@ -26,10 +27,10 @@ Bytes EscapeHtml(const Bytes& text) {
 }
 
 // The text as it reads: the characters that make inline code, emphasis,
-// strike-through, links or HTML tags (and the backslash itself) are
+// strike-through, links, HTML tags or entities (and the backslash itself) are
 // escaped, so that a renderer shows them as written.
 Bytes EscapeMarkdown(const Bytes& text) {
-  static constexpr std::string_view kActive = "\\|`*_~[]<";
+  static constexpr std::string_view kActive = "\\|`*_~[]<&";
   Bytes out;
   for (char c : text) {
     if (c == '\n') out += "<br>";
@@ -38,6 +39,22 @@ Bytes EscapeMarkdown(const Bytes& text) {
   }
   return out;
 }
+
+// The rows of the table's head: the first row, and the rows that cells
+// begun there reach down into.
+int HeadRows(const Table& t) {
+  int head = 1;
+  for (const Cell& c : t.cells)
+    if (c.row < head) head = std::max(head, c.row + c.rowSpan);
+  return head;
+}
+
+// Rulings, as the document draws them, so that merged cells show.
+constexpr char kStyle[] =
+    "<style>\n"
+    "table { border-collapse: collapse; margin: 0 0 1em 0; }\n"
+    "th, td { border: 1px solid; padding: 0.15em 0.5em; vertical-align: top; text-align: left; }\n"
+    "</style>\n";
 
 }  // namespace
 
@@ -52,18 +69,20 @@ Bytes TablesAsCsv(const std::vector<Table>& tables) {
 
 Bytes TablesAsHtml(const std::vector<Table>& tables, const std::string& charset) {
   Bytes out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"" + charset +
-              "\"/>\n<title>Tables</title>\n</head>\n<body>\n";
+              "\"/>\n<title>Tables</title>\n" + kStyle + "</head>\n<body>\n";
   for (const Table& t : tables) {
     out += "<table>\n";
+    const int head = HeadRows(t);
     size_t c = 0;
     for (int r = 0; r < t.rows; ++r) {
       out += "<tr>";
+      const char* tag = r < head ? "th" : "td";
       for (; c < t.cells.size() && t.cells[c].row == r; ++c) {
         const Cell& cell = t.cells[c];
-        out += "<td";
+        out += std::string("<") + tag;
         if (cell.colSpan > 1) out += " colspan=\"" + std::to_string(cell.colSpan) + "\"";
         if (cell.rowSpan > 1) out += " rowspan=\"" + std::to_string(cell.rowSpan) + "\"";
-        out += ">" + EscapeHtml(cell.text) + "</td>";
+        out += ">" + EscapeHtml(cell.text) + "</" + tag + ">";
       }
       out += "</tr>\n";
     }

@@ -6,7 +6,7 @@ namespace moxitab {
 
 const char kUsage[] =
     "usage: moxitab [--encoding utf-8|gb2312] [--table K] csv|html|md DOC | "
-    "moxitab [--encoding utf-8|gb2312] table [--line-type N] [CSV]\n";
+    "moxitab [--encoding utf-8|gb2312] table [--line-type N] [--lossy] [CSV]\n";
 
 const char kHelp[] =
     "moxitab: the ruled tables of a document out as data, and data in as a ruled table.\n"
@@ -21,6 +21,10 @@ const char kHelp[] =
     "  --table K                only the K-th table of DOC\n"
     "  --line-type N            line type 1-5 of the ruled table; default that of moxi.exe\n"
     "                           in the current directory, else 3\n"
+    "  --lossy                  table: values a ruled table cannot hold (tabs, control\n"
+    "                           characters, blanks at a value's ends or before a line break,\n"
+    "                           indented lines) are converted, with a warning for each cell;\n"
+    "                           without it they are an error\n"
     "  --help, --version\n"
     "\n"
     "DOC may be - for standard input. Results go to standard output, errors to standard\n"
@@ -46,9 +50,15 @@ int PositiveNumber(const std::string& text) {
 
 std::string ParseCommandLine(const std::vector<std::string>& args, State& state) {
   std::vector<std::string> words;
-  bool lineTypeGiven = false;
+  bool lineTypeGiven = false, optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i], value;
+    // After "--" every word is a command or a file, even one that begins with "-".
+    if (optionsEnded || arg == "--") {
+      if (optionsEnded) words.push_back(arg);
+      optionsEnded = true;
+      continue;
+    }
     const bool takesValue = arg == "--encoding" || arg == "--table" || arg == "--line-type";
     const size_t eq = arg.find('=');
     if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -61,6 +71,10 @@ std::string ParseCommandLine(const std::vector<std::string>& args, State& state)
     if (arg == "--help" || arg == "-h") {
       state.command = Command::kHelp;
       return "";
+    }
+    if (arg == "--lossy") {
+      state.lossy = true;
+      continue;
     }
     if (arg == "--version") {
       state.command = Command::kVersion;
@@ -96,6 +110,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, State& state)
   } else {
     if (words.size() != 2) return command + " needs one document";
     if (lineTypeGiven) return "--line-type is for table";
+    if (state.lossy) return "--lossy is for table";
   }
   if (words.size() == 2) state.input = words[1];
   return "";

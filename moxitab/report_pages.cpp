@@ -110,6 +110,8 @@ Table JoinPages(std::vector<Table> pages) {
     }
     joined.rows += pages[k].rows - skip;
     joined.lastLine = pages[k].lastLine;
+    joined.misalignedLines.insert(joined.misalignedLines.end(), pages[k].misalignedLines.begin(),
+                                  pages[k].misalignedLines.end());
   }
   return joined;
 }

@@ -9,17 +9,6 @@ namespace moxitab {
 
 namespace {
 
-std::vector<Bytes> LinesOf(const Bytes& value) {
-  std::vector<Bytes> lines;
-  size_t from = 0;
-  for (;;) {
-    size_t nl = value.find('\n', from);
-    lines.push_back(value.substr(from, nl == Bytes::npos ? Bytes::npos : nl - from));
-    if (nl == Bytes::npos) return lines;
-    from = nl + 1;
-  }
-}
-
 // A rule line: first character, per column its width in horizontal lines
 // and a joint, the joint after the last column replaced by the last one.
 Bytes Rule(const std::vector<int>& widths, const std::string& type, int first, int joint, int last) {
@@ -35,6 +24,15 @@ Bytes Rule(const std::vector<int>& widths, const std::string& type, int first, i
 
 }  // namespace
 
+std::vector<Bytes> ValueLines(const Bytes& value) {
+  std::vector<Bytes> lines;
+  size_t from = 0;
+  for (size_t nl; (nl = value.find('\n', from)) != Bytes::npos; from = nl + 1)
+    lines.push_back(value.substr(from, nl - from));
+  lines.push_back(value.substr(from));
+  return lines;
+}
+
 std::vector<Bytes> RuledTable(const std::vector<std::vector<Bytes>>& rows, const std::string& type) {
   size_t cols = 0;
   for (const auto& row : rows) cols = std::max(cols, row.size());
@@ -43,7 +41,7 @@ std::vector<Bytes> RuledTable(const std::vector<std::vector<Bytes>>& rows, const
   for (size_t r = 0; r < rows.size(); ++r) {
     cells[r].resize(cols);
     for (size_t c = 0; c < rows[r].size(); ++c) {
-      cells[r][c] = LinesOf(rows[r][c]);
+      cells[r][c] = ValueLines(rows[r][c]);
       widths[c] = std::max(widths[c], WidthKeepingLines(cells[r][c]));
     }
   }

@@ -12,6 +12,9 @@ namespace moxitab {
 
 using common::Bytes;
 
+// The lines of a value, parted by '\n'.
+std::vector<Bytes> ValueLines(const Bytes& value);
+
 // values: GB2312, '\n' between the lines of a value; rows may be of any
 // length (missing cells are empty). Each column is as wide as its widest
 // value line, rounded up to whole double-byte characters, at least one;

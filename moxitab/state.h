@@ -15,6 +15,7 @@ struct State {
   Encoding encoding = Encoding::kUtf8;  // of the data side
   int tableNumber = 0;      // --table K; 0: every table
   int lineType = 0;         // --line-type N; 0: the editor's, else 3
+  bool lossy = false;       // --lossy: values the table cannot hold are converted
 
   std::string output;                 // for standard output
   std::vector<std::string> warnings;  // for standard error; the run succeeds

@@ -25,6 +25,9 @@ struct Table {
   std::vector<Cell> cells;        // ordered by row, then column
   std::vector<int> columnRulings; // byte positions of the column boundaries
   int firstLine = 0, lastLine = 0;  // 0-based document lines of the block
+  // 0-based document lines whose vertical rulings stand off the table's
+  // frame (its rule lines): their cells may be read into other columns.
+  std::vector<int> misalignedLines;
 };
 
 // Texts by row and column: a merged cell's text in its first unit, the

@@ -26,6 +26,7 @@ class BufferedOutput : public common::OutputStream {
     out_->Reopen();
   }
   bool IsDevice() const override { return out_->IsDevice(); }
+  std::string Notice() const override { return out_->Notice(); }
 
  private:
   static constexpr size_t kChunk = 1 << 16;
@@ -44,9 +45,10 @@ class BufferedOutput : public common::OutputStream {
 };
 
 // The output named by O: a PDF document, or the bytes buffered.
-inline std::unique_ptr<common::OutputStream> OpenReportOutput(const std::string& name) {
-  if (common::IsPdfDestination(name)) return std::make_unique<common::PdfOutput>(name);
-  return std::make_unique<BufferedOutput>(common::OpenOutput(name));
+inline std::unique_ptr<common::OutputStream> OpenReportOutput(const std::string& name,
+                                                              const common::PrintJobInfo& job) {
+  if (common::IsPdfDestination(name)) return std::make_unique<common::PdfOutput>(name, job);
+  return std::make_unique<BufferedOutput>(common::OpenOutput(name, job.title));
 }
 
 }  // namespace veld

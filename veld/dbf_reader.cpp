@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "common/failures.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "veld/data_source.h"
+#include "veld/foxpro_fields.h"
 #include "veld/run.h"
 
 namespace veld {
@@ -70,10 +73,9 @@ void OpenDataFile(State& s, const Bytes& baseName) {
   if (!length && IsOtherThanFile(d.name))
     EndRun(1, Gb("数据库文件 ") + d.name + Gb(" 不是文件 (是文件夹或设备)\nThe dBASE file name is not a file (a folder or a device)"));
   if (!length) EndRun(1, Gb("找不到数据库文件 ") + d.name + Gb("\ndBASE file not found"));
-  if (*length == 0) {
-    common::RemoveFile(d.name);
-    EndRun(1, Gb("数据库文件 ") + d.name + Gb(" 是空文件, 已删除\nThe dBASE file was empty and has been removed"));
-  }
+  // The file is the user's: the check above created nothing, so nothing is removed.
+  if (*length == 0) EndRun(1, Gb("数据库文件 ") + d.name + Gb(" 是空文件\nThe dBASE file is empty"));
+  d.path = d.name;
   if (*length < 70) Unusable(d.name, "文件太短", "too short");
 
   d.file = std::make_unique<RandomFile>(common::ResolveName(d.name));
@@ -96,8 +98,13 @@ void OpenDataFile(State& s, const Bytes& baseName) {
   };
 
   d.fields.clear();
+  const unsigned char version = static_cast<unsigned char>(header[0]);
+  d.foxPro = version >= 0x30 && version <= 0x32;
+  d.nullFlagsAt = -1;
+  int nullBits = 0;
   long sum = 0;
   bool terminated = false;
+  int descriptors = 0;
   for (int i = 1; i <= kMaxFields; ++i) {
     std::string b = d.file->Read(static_cast<long>(kBlock) * i, kBlock);
     if (!b.empty() && b[0] == 13) {
@@ -105,16 +112,27 @@ void OpenDataFile(State& s, const Bytes& baseName) {
       break;
     }
     if (b.size() < kBlock) Unusable(d.name, "字段说明不完整", "field descriptors cut short");
+    ++descriptors;
     FieldInfo f;
     Bytes name = inGb2312(UpToZero(b, 0, 10));
     Bytes longTitle = inGb2312(UpToZero(b, 20, 12));
     f.title = longTitle.size() > 2 ? longTitle : name;
     f.type = b[11];
-    f.length = static_cast<unsigned char>(b[16]);
-    sum += f.length;
+    f.length = f.stored = static_cast<unsigned char>(b[16]);
+    f.decimals = static_cast<unsigned char>(b[17]);
+    sum += f.stored;
+    if (d.foxPro) {
+      if (f.type == '0') {  // _NullFlags: a bit for each field that may be null
+        d.nullFlagsAt = static_cast<int>(sum - f.stored);
+        d.nullFlagsLength = f.stored;
+        continue;
+      }
+      if (static_cast<unsigned char>(b[18]) & 0x02) f.nullBit = nullBits++;
+      ShapeFoxProField(f);
+    }
     d.fields.push_back(f);
   }
-  long descriptorsEnd = kBlock * (static_cast<long>(d.fields.size()) + 1);
+  long descriptorsEnd = kBlock * (static_cast<long>(descriptors) + 1);
   // A 129th descriptor where the list should have ended: the header is
   // longer than 128 descriptors and their terminator.
   if (!terminated && d.headerLength > descriptorsEnd + 1) {
@@ -132,6 +150,14 @@ void OpenDataFile(State& s, const Bytes& baseName) {
   long room = d.fileLength - d.headerLength;
   d.recordsPresent = room > 0 ? room / d.recordLength : 0;
   if (d.recordsPresent > d.recordCount) d.recordsPresent = d.recordCount;
+  if (d.skipDeleted) {
+    // Record numbers count the records printed.
+    long kept = 0;
+    for (long r = 1; r <= d.recordsPresent; ++r)
+      if (d.file->View(d.headerLength + (r - 1) * d.recordLength, 1) != "*") ++kept;
+    d.recordCount = d.recordsPresent = kept;
+    d.physical = d.logical = 0;
+  }
 
   if (d.codePage == CodePage::kGb2312) return;
   Bytes cp(CodePageName(d.codePage));
@@ -144,16 +170,67 @@ void OpenDataFile(State& s, const Bytes& baseName) {
   }
 }
 
+namespace {
+
+// Records of a source come in order: those before r are passed over.
+bool ReadSourceRecord(DataFile& d, long r) {
+  if (r < d.nextRecord) return false;
+  try {
+    // Rows that went while the run was reading print blank, not as the
+    // row before.
+    auto ended = [&d] {
+      for (FieldInfo& f : d.fields) f.value.clear();
+      return false;
+    };
+    while (d.nextRecord < r) {
+      if (!d.source->Next(d.fields)) return ended();
+      ++d.nextRecord;
+    }
+    if (!d.source->Next(d.fields)) return ended();
+  } catch (const SourceError& e) {
+    throw common::FileError(d.name + ": " + OneLine(e.what()));
+  }
+  ++d.nextRecord;
+  return true;
+}
+
+// The file record that holds record r when deleted records are left out
+// (records are asked for in ascending order); 0 when there is none.
+long PhysicalRecord(DataFile& d, long r) {
+  long& logical = d.logical;
+  if (r <= logical) return 0;
+  const long present = (d.fileLength - d.headerLength) / d.recordLength;
+  while (logical < r) {
+    if (++d.physical > present) return 0;
+    if (d.file->View(d.headerLength + (d.physical - 1) * d.recordLength, 1) != "*") ++logical;
+  }
+  return d.physical;
+}
+
+}  // namespace
+
 bool ReadRecord(State& s, long r) {
   DataFile& d = s.data;
   if (r < 1 || r > d.recordsPresent) return false;
-  long offset = d.headerLength + (r - 1) * d.recordLength + 1;
+  if (d.source) return ReadSourceRecord(d, r);
+  const long physical = d.skipDeleted ? PhysicalRecord(d, r) : r;
+  if (physical == 0) return false;
+  long offset = d.headerLength + (physical - 1) * d.recordLength + 1;
   std::string_view all = d.file->View(offset, d.recordLength - 1);
   if (static_cast<long>(all.size()) < d.recordLength - 1) return false;
+  std::string_view nullFlags = d.nullFlagsAt >= 0 ? all.substr(d.nullFlagsAt, d.nullFlagsLength) : std::string_view();
   size_t at = 0;
   for (FieldInfo& f : d.fields) {
-    std::string_view raw = all.substr(at, f.length);
-    at += f.length;
+    if (d.nullFlagsAt >= 0 && static_cast<int>(at) == d.nullFlagsAt) at += d.nullFlagsLength;
+    std::string_view raw = all.substr(at, f.stored);
+    at += f.stored;
+    if (d.foxPro) {
+      if (f.nullBit >= 0 && IsNullBitSet(nullFlags, f.nullBit)) {
+        f.value.clear();
+        continue;
+      }
+      if (DecodeFoxProValue(f, raw, &f.value)) continue;
+    }
     if (!ToGb2312(d.codePage, raw, &f.value)) ++f.marked;
   }
   return true;

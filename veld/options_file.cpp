@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -5,6 +6,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/number.h"
+#include "veld/data_source.h"
 #include "veld/format.h"
 #include "veld/options.h"
 #include "veld/run.h"
@@ -55,7 +57,9 @@ Options ParseParameterLines(const std::vector<Bytes>& lines, const Date& today) 
   Bytes line1 = lines.empty() ? Bytes() : common::TrimLeft(common::TrimRight(lines[0]));
   Options opt;
   Bytes options;
-  size_t slash = line1.find('/');
+  // A connection URI holds "/" of its own: its options follow a blank.
+  size_t slash = IsConnectionUri(line1) ? line1.find(" /") : line1.find('/');
+  if (slash != Bytes::npos && line1[slash] == ' ') ++slash;
   if (slash != Bytes::npos) {
     opt.dataName = line1.substr(0, slash);
     options = line1.substr(slash);
@@ -72,13 +76,16 @@ Options ParseParameterLines(const std::vector<Bytes>& lines, const Date& today) 
     EndRun(1, Gb("参数表文件 VELD 中没有样本表格文件名 /S=\nThe parameter file VELD names no sample table (/S=)"));
   opt.sample = FileNameValue(*sample);
   if (std::optional<Bytes> o = TextOption(options, "/O=")) opt.output = FileNameValue(*o);
-  if (auto v = NumberOption(options, "/B=")) opt.first = ClampRecordNumber(*v);
+  // Record numbers start at 1: a first record below it would print rows
+  // of no record.
+  if (auto v = NumberOption(options, "/B=")) opt.first = std::max(1L, ClampRecordNumber(*v));
   if (auto v = NumberOption(options, "/E=")) opt.last = std::isnan(*v) ? 0 : *v;
   if (auto v = NumberOption(options, "/PL=")) opt.pageLength = Clamp16(*v);
   if (auto v = NumberOption(options, "/LM=")) opt.leftMargin = Clamp16(*v);
   if (auto v = NumberOption(options, "/PM=")) opt.pageGap = Clamp16(*v);
   if (auto v = NumberOption(options, "/YM=")) opt.firstPage = Clamp16(*v);
   if (auto v = NumberOption(options, "/X=")) opt.strict = Clamp16(*v) == 1;
+  if (auto v = NumberOption(options, "/DL=")) opt.keepDeleted = Clamp16(*v) != 0;
   opt.year = TextOption(options, "/Y=").value_or(std::to_string(today.year));
   opt.month = TextOption(options, "/M=").value_or(std::to_string(today.month));
   opt.day = TextOption(options, "/D=").value_or(std::to_string(today.day));
@@ -93,13 +100,15 @@ namespace {
 
 // A "/" would start the next option when the file is read back (a path
 // given as the data file would leave no name at all), so it is refused.
-Bytes Ask(std::string_view prompt) {
+// A connection URI, on a line of its own, keeps its "/".
+Bytes Ask(std::string_view prompt, bool uriAllowed = false) {
   for (;;) {
     common::Print(Gb(prompt));
     common::Print("? ");
     Bytes reply = common::InputLine();
     common::EndLine();
     if (reply.find('/') == Bytes::npos) return reply;
+    if (uriAllowed && IsConnectionUri(common::TrimLeft(reply)) && reply.find(' ') == Bytes::npos) return reply;
     common::PrintLine(Gb("回答中不能有 \"/\", 请重新输入  An answer cannot hold \"/\""));
   }
 }
@@ -110,7 +119,7 @@ bool Blank(const Bytes& text) { return common::TrimRight(text).empty(); }
 
 void CreateParameterFile() {
   Bytes name;
-  do name = Ask("数据库文件名   dBASE file name");
+  do name = Ask("数据库文件名   dBASE file name", /*uriAllowed=*/true);
   while (Blank(name));
   Bytes sample;
   do sample = Ask("样本表格文件名 SAMPLE TABLE file name  /S=");
@@ -137,7 +146,8 @@ void CreateParameterFile() {
     Bytes reply = Ask(q.prompt);
     if (!reply.empty()) options += q.key + reply;
   }
-  common::ReplaceFileAtomically(kParameterFile, name + "\r\n" + options + "\r\n");
+  common::ReplaceFileAtomically(kParameterFile, name + "\r\n" + options + "\r\n",
+                                common::AtALink::Replace);
   common::PrintLine("");
   common::PrintLine(Gb("参数表文件 VELD 已形成"));
 }

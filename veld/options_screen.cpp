@@ -1,4 +1,5 @@
 #include "common/console.h"
+#include "veld/data_source.h"
 #include "veld/format.h"
 #include "veld/options.h"
 
@@ -12,7 +13,7 @@ void ShowOptions(const Options& opt) {
   common::Print("       ");
   PrintLine(Gb("参数表文件 VELD 的内容如下："));
   PrintLine("");
-  PrintLine(Gb("[数据库文件名   dBASE file name ] = ") + opt.dataName);
+  PrintLine(Gb("[数据库文件名   dBASE file name ] = ") + MaskedName(opt.dataName));
   PrintLine(Gb("[样本表格文件名 SAMPLE file   /S] = ") + opt.sample);
   PrintLine(Gb("[输出文件文件名 OUTPUT file   /O] = ") + opt.output);
   PrintLine(Gb("[打印的起始记录 START record  /B] =") + ScreenNumber(opt.first));
@@ -26,6 +27,7 @@ void ShowOptions(const Options& opt) {
   PrintLine(Gb("[打表日期       print DATE/Y/M/D] = ") + opt.year + Gb("年") + opt.month +
             Gb("月") + opt.day + Gb("日"));
   if (opt.strict) PrintLine(Gb("[缺字时报错     STRICT        /X] =") + ScreenNumber(1));
+  if (!opt.keepDeleted) PrintLine(Gb("[不印删除记录   DELETED      /DL] =") + ScreenNumber(0));
 }
 
 }  // namespace veld

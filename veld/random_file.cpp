@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/failures.h"
+#include "common/text.h"
 
 namespace veld {
 
@@ -13,7 +14,7 @@ RandomFile::RandomFile(const std::string& path) : path_(path) {
     std::string why = std::strerror(errno);
     if (file_) std::fclose(file_);
     file_ = nullptr;
-    throw common::FileError("cannot read " + path + ": " + why);
+    throw common::FileError("cannot read " + common::ShownName(path) + ": " + why);
   }
 }
 
@@ -32,10 +33,10 @@ std::string_view RandomFile::View(long offset, long n) {
     window_.assign(static_cast<size_t>(size), '\0');
     windowStart_ = offset;
     if (std::fseek(file_, offset, SEEK_SET) != 0)
-      throw common::FileError("cannot read " + path_ + ": " + std::strerror(errno));
+      throw common::FileError("cannot read " + common::ShownName(path_) + ": " + std::strerror(errno));
     size_t got = std::fread(window_.data(), 1, window_.size(), file_);
     if (got != window_.size() && std::ferror(file_))
-      throw common::FileError("cannot read " + path_ + ": " + std::strerror(errno));
+      throw common::FileError("cannot read " + common::ShownName(path_) + ": " + std::strerror(errno));
     window_.resize(got);
     if (static_cast<long>(got) < n) n = static_cast<long>(got);
   }

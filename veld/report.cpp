@@ -1,5 +1,7 @@
 #include "veld/report.h"
 
+#include <algorithm>
+
 #include "common/console.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -87,7 +89,7 @@ void PrintReport(State& s, const Layout& L, double last) {
   p.pageNumber = opt.firstPage;
 
   PrintSection(s, "TITLE", 1);
-  p.current = opt.first - 1;
+  p.current = std::max(1L, opt.first) - 1;  // there is no record before 1
   p.recordState = 0;
   long room = opt.pageLength - L.bottomCount;
   Bytes line;  // one buffer for every record line

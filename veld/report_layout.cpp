@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "common/number.h"
@@ -10,6 +11,7 @@ namespace veld {
 namespace {
 
 constexpr int kMaxColumns = 128;
+constexpr int kMaxDbfFields = 128;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -35,9 +37,12 @@ std::vector<Column> FindColumns(const Bytes& fr, int fieldCount, bool* tooMany) 
     int q = p + 1;
     while (q <= len && (IsDigit(fr[q - 1]) || fr[q - 1] == '.')) ++q;
     double value = common::ReadNumber(std::string_view(fr).substr(p, q - p - 1));
-    if (!(value <= 2.0 * fieldCount + 0.5)) continue;
+    // A template made for a file of more fields prints blank columns for
+    // those the file lacks; a number no dBASE field can have is text.
+    const long highest = std::max(2L * fieldCount, static_cast<long>(kMaxDbfFields));
+    if (!(value <= highest + 0.5)) continue;
     long n = common::RoundToInt(value);
-    if (n > 2L * fieldCount) continue;
+    if (n > highest) continue;
     if (static_cast<int>(cols.size()) == kMaxColumns) {
       if (tooMany) *tooMany = true;
       break;

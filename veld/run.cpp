@@ -5,7 +5,9 @@
 #include "common/console.h"
 #include "common/failures.h"
 #include "common/files.h"
+#include "common/linetypes.h"
 #include "veld/buffered_output.h"
+#include "veld/data_source.h"
 #include "veld/dbf_reader.h"
 #include "veld/format.h"
 #include "veld/options.h"
@@ -95,8 +97,14 @@ void Run(State& s) {
   ReadParameterFile(s, SystemDate());
   ShowOptions(s.opt);
 
-  OpenDataFile(s, DataBaseName(s.opt.dataName));
   Options& o = s.opt;
+  const Bytes named = common::TrimLeft(common::TrimRight(o.dataName));
+  if (std::optional<SourceName> source = ParseSourceName(named)) {
+    OpenSource(s, *source);
+  } else {
+    s.data.skipDeleted = !o.keepDeleted;
+    OpenDataFile(s, DataBaseName(o.dataName));
+  }
   const DataFile& d = s.data;
   if (o.first > d.recordCount)
     EndRun(1, Gb("起始记录 /B=") + NumberText(o.first) + Gb(" 超出数据库 ") + d.name + Gb(" 的记录数") +
@@ -108,7 +116,7 @@ void Run(State& s) {
                    Gb(", 实有记录数为") + ScreenNumber(d.recordsPresent) +
                    Gb("\nThe header promises more records than the file holds");
   if (truncated && o.first > d.recordsPresent && o.first >= 1) EndRun(1, shortage);
-  if (OutputIsOwnFile(o.output, {d.name, o.sample, kParameterFile}))
+  if (OutputIsOwnFile(o.output, {d.path.empty() ? o.sample : d.path, o.sample, kParameterFile}))
     EndRun(1, Gb("输出文件 /O=") + o.output + Gb(" 是本程序要读的文件, 不能覆盖\nThe output /O= would overwrite the data file, the sample table or VELD"));
 
   std::optional<long> sampleLength = common::FileLength(o.sample);
@@ -121,9 +129,14 @@ void Run(State& s) {
   // Every check is made before the output is opened: a refused run leaves
   // an existing output file as it was.
   const Layout layout = CheckedLayout(s);
+  for (const Column& c : layout.columns)
+    if (c.field >= 1 && c.field <= static_cast<int>(d.fields.size()) && d.fields[c.field - 1].unprintable)
+      EndRun(1, Gb("样本表格 ") + o.sample + Gb(" 的第 ") + std::to_string(c.field) + Gb(" 栏 ") +
+                    d.fields[c.field - 1].title + Gb(" 的类型 ") + Bytes(1, d.fields[c.field - 1].type) +
+                    Gb(" 不能打印  (field of a type that cannot be printed)"));
   ShowBanner(s);
   if (o.output.empty()) o.output = "PRN";
-  s.out = OpenReportOutput(o.output);
+  s.out = OpenReportOutput(o.output, {d.name, common::IsLineTypeTwo(s.lineType)});
   try {
     PrintReport(s, layout, truncated ? static_cast<double>(d.recordsPresent) : o.last);
   } catch (const common::ProgramExit& e) {  // a stop at the pause for paper
@@ -140,6 +153,7 @@ void CloseFiles(State& s) {
   if (s.out) {
     std::unique_ptr<common::OutputStream> out = std::move(s.out);
     out->Close();
+    if (!out->Notice().empty()) common::PrintLine(out->Notice());
   }
 }
 

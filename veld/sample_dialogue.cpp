@@ -63,7 +63,7 @@ bool GenerateSampleTable(State& s) {
   const std::vector<FieldInfo>& fields = s.data.fields;
   for (int i = 1; i <= static_cast<int>(fields.size()); ++i) {
     const FieldInfo& f = fields[i - 1];
-    if (f.type == 'M') continue;
+    if (f.type == 'M' || f.unprintable) continue;
     for (;;) {
       Print(Gb("印《") + f.title + Gb("》否? ( N--不要 )"));
       if (AnsweredNo()) {
@@ -87,7 +87,8 @@ bool GenerateSampleTable(State& s) {
   Print("? ");
   Bytes title = common::InputLine();
   common::EndLine();
-  std::vector<Bytes> lines = SampleTableLines(rows, s.lineType, title, s.data.name);
+  std::vector<Bytes> lines = SampleTableLines(rows, s.lineType, title, s.data.name,
+                                              PageCellWidth(s.opt.firstPage, s.data.recordCount));
   Bytes content;
   for (const Bytes& l : lines) content += l + "\r\n";
   common::ReplaceFileAtomically(s.opt.sample, content);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "common/linetypes.h"
@@ -13,6 +14,9 @@ namespace veld {
 using common::RoleChar;
 
 namespace {
+
+// Bytes the date mark takes with a four-digit year and two-digit month and day.
+constexpr int kDateRoom = 16;
 
 Bytes Ruling(const Bytes& lineType, int w) {
   Bytes h = RoleChar(lineType, common::kHorizontal);
@@ -116,10 +120,20 @@ int EvenWidth(double w, int fieldNumber) {
   return even;
 }
 
-std::pair<Bytes, Bytes> FooterRows(int tw) {
+int PageCellWidth(long firstPage, long records) {
+  // Every page holds at least one record line.
+  long last = std::max(std::labs(firstPage), firstPage + std::max(records, 0L));
+  return static_cast<int>(SignedText(last).size()) + 5;  // "第", the number, " 页"
+}
+
+std::pair<Bytes, Bytes> FooterRows(int tw, int pageCell) {
   int h = tw / 2;
   if (tw > 30) {
-    return {" *#" + Bytes(tw - 11, ' ') + "*^" + Bytes(6, ' '),
+    // The page mark moves left for a wider number, as long as the date
+    // keeps its room before it; else the row grows.
+    int tail = std::max(6, pageCell - 2);
+    int gap = std::max(tw - 11 - (tail - 6), std::min(tw - 11, kDateRoom));
+    return {" *#" + Bytes(gap, ' ') + "*^" + Bytes(tail, ' '),
             Bytes(h - 4, ' ') + common::Gb("-- 完 --") + Bytes(tw - h - 4, ' ')};
   }
   // A table narrower than 14 bytes still gets rows wide enough for the
@@ -128,18 +142,19 @@ std::pair<Bytes, Bytes> FooterRows(int tw) {
     tw = 14;
     h = 7;
   }
-  return {Bytes(h - 4, ' ') + "*^" + Bytes(tw - h + 2, ' '),
+  int tail = std::max(tw - h + 2, pageCell - 2);
+  return {Bytes(h - 4, ' ') + "*^" + Bytes(tail, ' '),
           Bytes(h - 7, ' ') + "*#" + Bytes(tw - h + 5, ' ')};
 }
 
 std::vector<Bytes> SampleTableLines(const TableRows& rows, const Bytes& lineType,
-                                    const Bytes& reportTitle, const Bytes& dataName) {
+                                    const Bytes& reportTitle, const Bytes& dataName, int pageCell) {
   int tw = static_cast<int>(rows.top.size()) + 2;
   Bytes title = reportTitle;
   if (title.size() < 4) title = dataName + common::Gb(" 数据库报表");
   title = Centre(title, tw);
   Bytes v = RoleChar(lineType, common::kVertical);
-  auto [footer, end] = FooterRows(tw);
+  auto [footer, end] = FooterRows(tw, pageCell);
   std::vector<Bytes> lines;
   lines.push_back(title + "&title");
   lines.push_back(Bytes(tw, ' ') + "&title");

@@ -29,11 +29,14 @@ void AddFieldColumn(TableRows& rows, const Bytes& lineType, const Bytes& title,
 // Column width from the asked width: made even, and wide enough for "*"
 // and the digits of the field number.
 int EvenWidth(double w, int fieldNumber);
-// Footer row (date and page-number marks) and end row of a table of width tw.
-std::pair<Bytes, Bytes> FooterRows(int tw);
+// Bytes the page-number mark needs for the last page the records can fill.
+int PageCellWidth(long firstPage, long records);
+// Footer row (date and page-number marks) and end row of a table of width
+// tw; the page mark has at least pageCell bytes to the end of its row.
+std::pair<Bytes, Bytes> FooterRows(int tw, int pageCell = 8);
 // The file lines (10, or 12 with split titles) of a finished table.
 std::vector<Bytes> SampleTableLines(const TableRows& rows, const Bytes& lineType,
-                                    const Bytes& reportTitle, const Bytes& dataName);
+                                    const Bytes& reportTitle, const Bytes& dataName, int pageCell = 8);
 
 // The dialogue: asks which fields and widths, and the report title, writes
 // the file S and keeps its lines as the template. Returns whether the user

@@ -14,6 +14,7 @@ void SetUpScreen(State& s) {
   s.settings = common::LoadEmbedded(veld_settings_block, common::kSettingsSize);
   s.codes = common::LoadEmbedded(veld_code_block, common::kCodesSize);
   s.lineType = common::LoadLineType(static_cast<int>(common::FieldNumber(s.settings, common::kLineType)));
+  common::Screen().lineTypeTwo = common::IsLineTypeTwo(s.lineType);
   long mode = common::FieldNumber(s.settings, common::kVideoMode);
   int fg = static_cast<int>(common::FieldNumber(s.settings, common::kTextColour));
   int bg = static_cast<int>(common::FieldNumber(s.settings, common::kBackColour));

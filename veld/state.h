@@ -26,19 +26,35 @@ struct Options {
   long firstPage = 1;      // /YM=
   Bytes year, month, day;  // /Y= /M= /D=
   bool strict = false;     // /X=1: replacement marks make the run fail
+  bool keepDeleted = true; // /DL=0: .dbf records marked deleted are left out
 };
+
+struct DataSource;
 
 struct FieldInfo {
   Bytes title;     // long title of 3 bytes or more, else the field name
   char type = 'C';
-  int length = 0;
+  int length = 0;    // printed width
+  int decimals = 0;  // of an "N" field
+  int stored = 0;    // bytes in a .dbf record (the length, except for binary types)
+  int nullBit = -1;  // its bit in a .dbf's _NullFlags; -1: never null
+  bool unprintable = false;  // binary contents (pictures, blobs): no column may print it
   Bytes value;     // text of the record last read, in GB2312, shortened as it is printed
   long marked = 0;  // values read that needed a replacement mark
 };
 
 struct DataFile {
   Bytes name;  // with ".dbf", as shown in messages
+  Bytes path;  // the file read, for the output check; empty for a server
   std::unique_ptr<RandomFile> file;
+  std::shared_ptr<DataSource> source;  // a source other than a .dbf (shared: its type is complete only where it is read)
+  long nextRecord = 1;     // record the source gives next (sources stream in order)
+  bool skipDeleted = false;  // /DL=0: records marked deleted are left out
+  long physical = 0;       // with skipDeleted: the file record last read
+  bool foxPro = false;     // Visual FoxPro file (version 30h-32h)
+  int nullFlagsAt = -1;    // offset of _NullFlags in a record after the flag
+  int nullFlagsLength = 0;
+  long logical = 0;        // with skipDeleted: the record number of the file record last read
   long fileLength = 0;
   long recordCount = 0;     // as the header gives it
   long headerLength = 0;

@@ -13,6 +13,8 @@
 #include "common/failures.h"
 #include "common/files.h"
 #include "moxi/core/file_probe.h"
+#include "moxi/core/lines.h"
+#include "moxi/core/progress.h"
 #include "moxi/core/screen.h"
 
 namespace moxi {
@@ -34,18 +36,20 @@ void ResetViewAndBlock() {
 
 namespace {
 
-// The file's lines in GB2312 and its format; an empty or missing file is
+// The file's text in GB2312 and its format; an empty or missing file is
 // an empty GB2312 document.
-common::DecodedDocument ReadDocument(const std::string& name) {
+common::DecodedText ReadDocument(const std::string& name) {
   std::optional<long> length = common::FileLength(name);
   if (length && *length > 0) {
     std::string bytes;
     try {
-      bytes = common::ReadWholeFile(name);
+      Progress progress(common::Gb("正在读盘"));
+      bytes = common::ReadWholeFile(
+          name, [&progress](size_t done, size_t total) { progress.Update(done, total); });
     } catch (const common::FileError&) {
       throw CannotOpen{name};
     }
-    common::DecodedDocument doc = common::DecodeDocument(bytes);
+    common::DecodedText doc = common::DecodeDocumentText(std::move(bytes));
     if (doc.fault) throw NotConvertible{name, *doc.fault};
     return doc;
   }
@@ -57,7 +61,7 @@ common::DecodedDocument ReadDocument(const std::string& name) {
     } catch (const common::FileError&) {
     }
   }
-  return common::DecodedDocument();
+  return common::DecodedText();
 }
 
 }  // namespace
@@ -67,21 +71,20 @@ void LoadDocument() {
   if (e.fileName.empty()) EndProgram();
   if (!NameCanBeOpened(e.fileName)) throw CannotOpen{e.fileName};
   // Read before anything changes: a refused file leaves the document as it is.
-  const common::DecodedDocument doc = ReadDocument(e.fileName);
-  const std::vector<Bytes>& read = doc.lines;
+  common::DecodedText doc = ReadDocument(e.fileName);
 
   ResetViewAndBlock();
   NormalColours();
   common::Cls();
   e.format = doc.format;
-  int n = static_cast<int>(std::min<size_t>(read.size(), kMaxLines));
-  for (int i = 1; i <= kMaxLines; ++i) Line(i) = i <= n ? read[i - 1] : Bytes();
-  for (int i = 1; i <= n && i <= e.displayRows; ++i) {
+  e.lines.Load(std::move(doc.text));
+  if (e.lines.Count() == 0) e.lines.Replace(0, 0, {Bytes()});
+  e.lineCount = static_cast<int>(e.lines.Count());
+  DocumentLoaded();
+  for (int i = 1; i <= e.lineCount && i <= e.displayRows; ++i) {
     PutCursor(i, 1);
-    common::Print(Line(i).substr(0, TextColumns()));
+    common::Print(Bytes(LineView(i).substr(0, TextColumns())));
   }
-  e.linesBeyond.assign(read.begin() + n, read.end());
-  e.lineCount = std::max(n, 1);
   e.previousLineCount = 0;
 }
 
@@ -106,19 +109,18 @@ Bytes RefusalGloss(const NotConvertible& refused) {
 
 bool DocumentIsEmpty() {
   const Editor& e = E();
-  if (e.lineCount > 2 || !e.linesBeyond.empty()) return false;
-  if (e.lineCount == 2 && !Line(2).empty()) return false;
-  return Line(1).find_first_not_of(' ') == Bytes::npos;
+  if (e.lineCount > 2) return false;
+  if (e.lineCount == 2 && !LineView(2).empty()) return false;
+  return LineView(1).find_first_not_of(' ') == std::string_view::npos;
 }
 
 namespace {
 
-// The file bytes of the document, the lines beyond the 1000th included.
+// The file bytes of the document.
 common::EncodedDocument DocumentFile(const common::DocumentFormat& format) {
   const Editor& e = E();
-  std::vector<Bytes> lines(e.lines.begin() + 1, e.lines.begin() + 1 + e.lineCount);
-  lines.insert(lines.end(), e.linesBeyond.begin(), e.linesBeyond.end());
-  return common::EncodeDocument(lines, format);
+  return common::EncodeDocument(
+      e.lines.Count(), [&e](size_t n) { return e.lines.View(n); }, format);
 }
 
 // "U+20AC at line 3, column 7"
@@ -127,10 +129,39 @@ std::string FaultAndPlace(const common::EncodingFault& f) {
          std::to_string(f.column);
 }
 
+// Written as GB2312, the document opens as GB2312 again: every line is
+// GB2312 in form and the first does not start like a byte order mark. Then
+// the file can be streamed line by line without being checked whole.
+bool SurelyReopensAsGb2312() {
+  const Editor& e = E();
+  if (e.format.utf8 || LineView(1).starts_with("\xEF\xBB\xBF")) return false;
+  for (size_t n = 0; n < e.lines.Count(); ++n)
+    if (!common::IsGb2312Form(e.lines.View(n))) return false;
+  return true;
+}
+
+// Streams the lines, each ended by CR LF, in pieces of about a megabyte.
+void WriteGb2312Lines(const common::ByteSink& sink, Progress& progress) {
+  const LineStore& lines = E().lines;
+  constexpr size_t kPiece = 1 << 20;
+  std::string piece;
+  piece.reserve(kPiece + 256);
+  for (size_t n = 0; n < lines.Count(); ++n) {
+    piece += lines.View(n);
+    piece += "\r\n";
+    if (piece.size() >= kPiece) {
+      sink(piece);
+      piece.clear();
+      progress.Update(n + 1, lines.Count());
+    }
+  }
+  sink(piece);
+}
+
 std::string DocumentBytes(const std::string& name) {
   common::EncodedDocument file = DocumentFile(E().format);
   if (file.fault)
-    throw common::FileError("cannot write " + name + " as UTF-8: " + FaultAndPlace(*file.fault));
+    throw common::FileError("cannot write " + common::ShownName(name) + " as UTF-8: " + FaultAndPlace(*file.fault));
   if (E().format.utf8) {
     // What is left after an edit can be GB2312 in form as well (·, some Greek
     // letters); a byte order mark keeps it a UTF-8 document.
@@ -146,7 +177,7 @@ std::string DocumentBytes(const std::string& name) {
   // Stray bytes in a document read as bytes can leave valid UTF-8 behind,
   // which would open as other text (or not at all) next time.
   if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes))
-    throw common::FileError("cannot write " + name + " as GB2312, it reads as UTF-8: " +
+    throw common::FileError("cannot write " + common::ShownName(name) + " as GB2312, it reads as UTF-8: " +
                             FaultAndPlace(*f));
   return std::move(file.bytes);
 }
@@ -161,14 +192,23 @@ void SaveDocument(const std::string& name) {
     common::RemoveFile(target);
     return;
   }
-  const std::string bytes = DocumentBytes(target);
+  const bool streamed = SurelyReopensAsGb2312();
+  const std::string bytes = streamed ? std::string() : DocumentBytes(target);
   CursorMark mark = MarkCursor();
   StatusColours();
   PutCursor(StatusRow(), 41);
-  common::Print(Bytes(31, '*') + common::Gb("正在存盘"));
+  const Bytes notice = common::Gb("正在存盘");
+  common::Print(Bytes(31, '*') + notice);
   common::Refresh();
 
-  common::ReplaceFileAtomically(target, bytes);  // the flag stays set when this fails
+  // The flag stays set when this fails.
+  if (streamed) {
+    Progress progress(notice);
+    common::ReplaceFileAtomically(
+        target, [&progress](const common::ByteSink& sink) { WriteGb2312Lines(sink, progress); });
+  } else {
+    common::ReplaceFileAtomically(target, bytes);
+  }
   e.modified = false;
 
   PutCursor(StatusRow(), 41);
@@ -190,7 +230,7 @@ KeptDocument KeepUnsavedDocument() {
   const std::string document = common::ResolveName(e.fileName);
   const mode_t mode = stat(document.c_str(), &st) == 0 ? (st.st_mode & 0666) : 0666;
   try {
-    return {common::CreateNewFile(e.fileName + ".save", file.bytes, mode), ""};
+    return {common::CreateRescueFile(e.fileName, file.bytes, mode), ""};
   } catch (const common::FileError& x) {
     return {"", x.what()};
   }
@@ -227,7 +267,7 @@ void EndProgram() {
 }
 
 void EndCannotOpen(const std::string& name) {
-  E().endNotice = "moxi: 文件不能打开: " + common::Utf8(name);
+  E().endNotice = "moxi: 文件不能打开: " + common::ShownName(common::Utf8(name));
   common::SetColour(7, 0);
   common::Cls();
   throw common::ProgramExit{1};

@@ -16,15 +16,11 @@ void BoundaryFix();
 // Up and Down: the cursor column on the new line, one left when it would
 // fall on the second byte of a double-byte character.
 void ColumnOnLine();
-// Enter in insert mode: the line is split at the cursor (the bell, and
-// nothing else, when the line table is full).
+// Enter in insert mode: the line is split at the cursor.
 void SplitLineAtCursor();
 // Del behind the end of a line: the next line joins the cursor line.
 void JoinNextLine();
 // Del at the cursor without the key bookkeeping (Backspace runs it too).
 void DeleteAtCursor();
-// Bytes of a line that may move up when joining onto a line of used bytes:
-// 1500 - used (at least 1), one more when that would split a character.
-int JoinCut(const Bytes& moving, int used);
 
 }  // namespace moxi

@@ -47,6 +47,17 @@ Command ByteCommand(unsigned char code) {
   }
 }
 
+// Keys that some terminals keep for themselves or send as another key
+// (st sends Ctrl+Home as Home, VTE takes Ctrl+Ins), taken by stand-ins as
+// F-keys are by Alt+digits: Alt+T for Ctrl+Home, Alt+I for Ctrl+Ins.
+int StandInFor(int scan) {
+  switch (scan) {
+    case 20: return 119;
+    case 23: return 146;
+    default: return scan;
+  }
+}
+
 Command ScanCommand(int scan) {
   switch (scan) {
     case 15: return CmdBackTab;
@@ -101,7 +112,7 @@ void CmdNothing() {}
 void DispatchKey(const std::string& key) {
   if (key.empty() || MouseCommand(key)) return;
   if (IsExtended(key)) {
-    int scan = ScanOf(key);
+    int scan = StandInFor(ScanOf(key));
     if (E().drawMode && scan >= 69 && DrawModeKey(scan)) return;
     ScanCommand(scan)();
     return;

@@ -28,29 +28,28 @@ void JumpToLine(int target) {
 
 void CmdDeleteToEnd() {
   SetModified();
-  Bytes& line = Line(CursorLine());
-  const int pos = CursorPos();
+  const int n = CursorLine(), pos = CursorPos();
   BlankColumns(CursorCol(), TextColumns());
-  if (Len(line) >= pos) line.resize(pos - 1);
+  if (Len(Line(n)) >= pos) SetLine(n, Line(n).substr(0, pos - 1));
 }
 
 void CmdBlankToCursor() {
   SetModified();
-  Bytes& line = Line(CursorLine());
-  const int pos = CursorPos();
+  const int n = CursorLine(), pos = CursorPos();
+  Bytes line = Line(n);
   BlankColumns(1, CursorCol() - 1);
   if (Len(line) >= pos - 1)
     line.replace(0, pos - 1, Bytes(pos - 1, ' '));
   else
     line = Bytes(pos - 1, ' ');
+  SetLine(n, std::move(line));
 }
 
 void CmdDeleteToCursor() {
   Editor& e = E();
   SetModified();
   const int n = CursorLine(), pos = CursorPos();
-  Bytes& line = Line(n);
-  line = Len(line) >= pos ? line.substr(pos - 1) : Bytes();
+  SetLine(n, Len(Line(n)) >= pos ? Line(n).substr(pos - 1) : Bytes());
   PutCursor(CursorRow(), 1);
   if (e.horizOffset > 0) {
     e.horizOffset = 0;
@@ -67,7 +66,7 @@ void CmdDeleteLine() {
   const int rows = e.displayRows;
   e.deletedLine = Line(n);
   if (e.lineCount == 1) {
-    Line(1).clear();
+    SetLine(1, Bytes());
     PutCursor(row, 1);
     RedrawLine(1);
     return;
@@ -97,12 +96,10 @@ void CmdDeleteLine() {
 
 void CmdRestoreLine() {
   Editor& e = E();
-  if (!RoomForLines(1)) return;
   SetModified();
   const int n = CursorLine(), col = CursorCol(), rows = e.displayRows;
   int row = CursorRow();
-  InsertLines(n, 1);
-  Line(n) = e.deletedLine;
+  InsertLines(n, {e.deletedLine});
   if (row < rows) {
     ScrollWindow(kScrollDown, 1, row, rows);
   } else {

@@ -1,16 +1,73 @@
 #include "moxi/core/lines.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/console.h"
+#include "moxi/core/screen.h"
 
 namespace moxi {
 
-void InsertLines(int L, int N) {
+namespace {
+
+ChangeObserver& Observer() {
+  static ChangeObserver observer;
+  return observer;
+}
+
+}  // namespace
+
+std::vector<Bytes> CopyLines(int first, int count) {
+  std::vector<Bytes> out;
+  out.reserve(std::max(count, 0));
+  for (int n = first; n < first + count; ++n) out.emplace_back(LineView(n));
+  return out;
+}
+
+void SetChangeObserver(ChangeObserver observer) { Observer() = std::move(observer); }
+
+void ReplaceLines(int first, int count, std::vector<Bytes> lines) {
   Editor& e = E();
+  first = std::clamp(first, 1, e.lineCount + 1);
+  count = std::clamp(count, 0, e.lineCount + 1 - first);
+  if (count == 0 && lines.empty()) return;
+  // The document never has no lines: removing all of them leaves one empty.
+  if (count == e.lineCount && lines.empty()) lines.emplace_back();
+  LineChange change;
+  const bool recorded = static_cast<bool>(Observer().changed);
+  if (recorded) {
+    change.first = first;
+    change.removed = CopyLines(first, count);
+    change.inserted = lines;
+    change.cursor = {CursorLine(), CursorPos()};
+  }
+  e.lines.Replace(static_cast<size_t>(first - 1), static_cast<size_t>(count), std::move(lines));
+  e.lineCount = static_cast<int>(e.lines.Count());
+  if (recorded) Observer().changed(std::move(change));
+}
+
+void SetLine(int n, Bytes text) {
+  const int count = E().lineCount;
+  if (n < 1) return;
+  if (n <= count) {
+    if (LineView(n) == text) return;
+    ReplaceLines(n, 1, {std::move(text)});
+    return;
+  }
+  std::vector<Bytes> added(n - count);
+  added.back() = std::move(text);
+  ReplaceLines(count + 1, 0, std::move(added));
+}
+
+void InsertLines(int L, int N) {
+  if (N > 0) InsertLines(L, std::vector<Bytes>(N));
+}
+
+void InsertLines(int L, std::vector<Bytes> lines) {
+  Editor& e = E();
+  const int N = static_cast<int>(lines.size());
   if (N <= 0) return;
-  for (int i = e.lineCount; i >= L; --i)
-    if (i + N <= kMaxLines) Line(i + N) = Line(i);
-  e.lineCount += N;
-  if (e.lineCount > kMaxLines) e.lineCount = kMaxLines;  // callers asked RoomForLines
+  ReplaceLines(L, 0, std::move(lines));
   if (e.blockFirst >= L) {
     e.blockFirst += N;
   } else if (e.blockFirst + e.blockCount - 1 >= L) {
@@ -41,19 +98,18 @@ void DeleteLines(int L, int N) {
     e.blockFirst = B;
     e.blockCount = C;
   }
-  int oldCount = e.lineCount;
-  int newCount = oldCount - N;
-  if (newCount < 1) newCount = 1;
-  for (int i = L; i <= newCount; ++i) Line(i) = Line(i + N);
-  for (int i = newCount + 1; i <= oldCount && i <= kMaxLines; ++i) Line(i).clear();
-  if (oldCount - N < 1) Line(1).clear();  // everything deleted: one empty line
-  e.lineCount = newCount;
+  ReplaceLines(L, N, {});
 }
 
-bool RoomForLines(int n) {
-  if (E().lineCount + n <= kMaxLines) return true;
-  common::Beep();
-  return false;
+void DocumentLoaded() {
+  if (Observer().documentLoaded) Observer().documentLoaded();
+}
+
+void TidyLines() { E().lines.Tidy(); }
+
+int RightmostPos(int n) {
+  constexpr int kOpenWidth = 1500;
+  return std::max<int>(kOpenWidth, static_cast<int>(LineView(n).size()) + 1);
 }
 
 bool InBlock(int n) {

@@ -25,9 +25,12 @@ std::string WaitTrimming() {
   for (;;) {
     std::string key = PollEditorKey(0);
     if (!key.empty()) return key;
-    Bytes& line = Line(CursorLine());
-    if (!line.empty() && line.back() == ' ') {
-      line.pop_back();
+    // The trailing blanks of the cursor line go while no key comes; all at
+    // once, so that a long line is copied once and not once per blank.
+    const int n = CursorLine();
+    const size_t kept = LineView(n).find_last_not_of(' ') + 1;
+    if (kept < LineView(n).size()) {
+      SetLine(n, Bytes(LineView(n).substr(0, kept)));
       continue;
     }
     if (KeysIdle()) return std::string();
@@ -37,12 +40,10 @@ std::string WaitTrimming() {
 
 void DropEmptyLastLine() {
   Editor& e = E();
-  // Lines kept beyond the 1000th follow line 1000: it is not the last one.
-  if (!e.linesBeyond.empty()) return;
-  if (CursorLine() < e.lineCount && e.lineCount > 1 && Line(e.lineCount).empty()) {
+  if (CursorLine() < e.lineCount && e.lineCount > 1 && LineView(e.lineCount).empty()) {
     const int dropped = e.lineCount;
     const bool marked = InBlock(dropped);
-    --e.lineCount;
+    ReplaceLines(dropped, 1, {});
     CutBlockToLineCount();
     // The row of the dropped line keeps no block marker.
     const int row = dropped - e.topOffset;
@@ -58,6 +59,7 @@ PassResult Pass() {
     PutCursor(CursorRow(), CursorCol() - kViewStep);
     RedrawScreen();
   }
+  TidyLines();
   ArmF1(false);
   if (!StatusNoticeShown()) ShowPosition();
   std::string key = WaitTrimming();
@@ -74,6 +76,7 @@ PassResult Pass() {
 }
 
 void SaveAndEndGuarded() {
+  TidyLines();
   ArmF1(false);
   try {
     CmdSaveAndEnd();
@@ -106,8 +109,9 @@ void Guard(F&& body) {
   } catch (const common::FileError& x) {
     RecoverFromFailure();
     ShowStatusNotice(x.what());
-  } catch (const common::CalcError&) {
+  } catch (const common::CalcError& x) {
     RecoverFromFailure();
+    ShowStatusNotice(common::Gb("计算出错 Calculation failed: ") + x.what());
   } catch (const common::F1Interrupt&) {
     SaveAndEndGuarded();
   } catch (const CannotOpen& c) {

@@ -89,7 +89,7 @@ void CmdRight() {
   Editor& e = E();
   DropRepeats(kRightKey);
   const int row = CursorRow(), col = CursorCol();
-  if (CursorPos() > kMaxLineLength) return;
+  if (CursorPos() > RightmostPos(CursorLine())) return;
   const int width = ScreenHigh(row, col) ? 2 : 1;
   if (col <= LastCursorColumn()) {
     PutCursor(row, col + width);
@@ -153,9 +153,10 @@ void CmdPageDown() {
 
 void CmdViewRight() {
   Editor& e = E();
-  if (CursorPos() + kViewStep >= kMaxLineLength) return;
+  const int rightmost = RightmostPos(CursorLine());
+  if (CursorPos() + kViewStep >= rightmost) return;
   e.horizOffset += kViewStep;
-  if (CursorPos() + kViewStep < kMaxLineLength) e.horizOffset += kViewStep;
+  if (CursorPos() + kViewStep < rightmost) e.horizOffset += kViewStep;
   BoundaryFix();
   RedrawScreen();
 }

@@ -22,15 +22,15 @@ unsigned char FillAttr() {
   return static_cast<unsigned char>((E().backColour & 7) * 16 + (E().textColour & 15));
 }
 
-Bytes VisiblePart(const Bytes& line, int* startCol) {
+Bytes VisiblePart(std::string_view line, int* startCol) {
   const int H = E().horizOffset;
   *startCol = 1;
-  if (H <= 0) return line.substr(0, TextColumns());
+  if (H <= 0) return Bytes(line.substr(0, TextColumns()));
   if (static_cast<int>(line.size()) <= H) return Bytes();
-  if (!common::IsSecondByte(line, H + 1)) return line.substr(H, TextColumns());
+  if (!common::IsSecondByte(line, H + 1)) return Bytes(line.substr(H, TextColumns()));
   // Byte H+1 is the second half of a character that the window edge cuts.
   *startCol = 2;
-  return line.substr(H + 1, TextColumns() - 1);
+  return Bytes(line.substr(H + 1, TextColumns() - 1));
 }
 
 namespace {
@@ -42,7 +42,7 @@ int LastWindowRow() {
 // Row bytes for all 78 text columns of line n.
 Bytes FullRow(int n) {
   int start;
-  Bytes part = n <= E().lineCount ? VisiblePart(Line(n), &start) : Bytes();
+  Bytes part = n <= E().lineCount ? VisiblePart(LineView(n), &start) : Bytes();
   if (part.empty()) start = 1;
   Bytes row(start - 1, ' ');
   row += part;
@@ -59,7 +59,7 @@ void RedrawScreen() {
   for (int r = 1; r <= LastWindowRow(); ++r) {
     int n = r + E().topOffset;
     int start;
-    Bytes part = VisiblePart(Line(n), &start);
+    Bytes part = VisiblePart(LineView(n), &start);
     if (!part.empty()) {
       PutCursor(r, start);
       common::Print(part);
@@ -180,14 +180,40 @@ void UpdateModeTexts() {
     common::SetCursorShape(7, 7);
 }
 
+namespace {
+
+// A number in at most room characters: as it is, or rounded to thousands
+// ("k"), millions ("M") or thousands of millions ("G").
+std::string Shortened(long value, size_t room) {
+  std::string text = std::to_string(value);
+  for (const auto& [unit, suffix] : {std::pair{1000L, 'k'}, {1000000L, 'M'}, {1000000000L, 'G'}}) {
+    if (text.size() <= room) break;
+    text = std::to_string((value + unit / 2) / unit) + suffix;
+  }
+  return text;
+}
+
+// " " + the number + its trailing blanks, within a field of width columns:
+// numbers that leave room keep all of them, longer ones fewer, and one
+// that does not fit at all is shortened.
+Bytes NumberField(long value, int width, int trailing) {
+  Bytes field = " " + Shortened(value, static_cast<size_t>(width - 1));
+  field.append(static_cast<size_t>(std::min(trailing, width - static_cast<int>(field.size()))), ' ');
+  return field;
+}
+
+}  // namespace
+
 void ShowPosition() {
   CursorMark mark = MarkCursor();
   const int line = CursorLine(), pos = CursorPos();
   StatusColours();
+  // The fields end before "Col" (column 29) and before the mode texts
+  // (column 41).
   PutCursor(StatusRow(), 20);
-  common::Print(" " + std::to_string(line) + "  ");
+  common::Print(NumberField(line, 9, 2));
   PutCursor(StatusRow(), 32);
-  common::Print(" " + std::to_string(pos) + " ");
+  common::Print(NumberField(pos, 9, 1));
   ShowStatusExtras();
   NormalColours();
   PutCursor(mark.row, mark.col);

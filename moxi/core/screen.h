@@ -44,7 +44,7 @@ void BlankColumns(int first, int last);
 // The bytes of a line that screen column 1 onwards shows (78 at most),
 // and the screen column they start in (2 when the window edge cuts a
 // double-byte character, which then shows as a blank in column 1).
-Bytes VisiblePart(const Bytes& line, int* startCol);
+Bytes VisiblePart(std::string_view line, int* startCol);
 
 // --- status line ----------------------------------------------------------
 void ShowStatusLine();

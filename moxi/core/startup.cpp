@@ -50,13 +50,13 @@ void TakeSettings() {
   const Bytes& s = e.settings;
   e.lineTypeNumber = static_cast<int>(common::FieldNumber(s, common::kLineType));
   e.lineType = common::LoadLineType(e.lineTypeNumber);
+  common::Screen().lineTypeTwo = common::IsLineTypeTwo(e.lineType);
   e.backColour = static_cast<int>(common::FieldNumber(s, common::kBackColour));
   e.videoMode = static_cast<int>(common::FieldNumber(s, common::kVideoMode));
   e.copyDistance = 1;
   e.modified = false;
   e.textColour = static_cast<int>(common::FieldNumber(s, common::kTextColour));
   e.borderColour = static_cast<int>(common::FieldNumber(s, common::kBorderColour));
-  e.lineCount = 1;
   // The window needs 9-24 rows with the status line below; a patched block
   // outside that range gets the nearest size that fits the screen.
   e.settingsRows = std::clamp(static_cast<int>(common::FieldNumber(s, common::kDisplayRows)), 9, 24);

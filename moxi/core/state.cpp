@@ -4,29 +4,37 @@ namespace moxi {
 
 namespace {
 
+// The state before start-up: a document of one empty line.
+Editor Fresh() {
+  Editor e;
+  e.lines.Replace(0, 0, {Bytes()});
+  return e;
+}
+
 Editor& Instance() {
-  static Editor editor;
+  static Editor editor = Fresh();
   return editor;
 }
+
+bool InDocument(int n) { return n >= 1 && n <= static_cast<int>(Instance().lines.Count()); }
 
 }  // namespace
 
 Editor& E() { return Instance(); }
 
 void ResetEditor() {
-  Instance() = Editor();
-  Instance().lines.assign(kMaxLines + 1, Bytes());
+  Instance() = Fresh();
 }
 
-Bytes& Line(int n) {
-  Editor& e = Instance();
-  if (e.lines.size() != static_cast<size_t>(kMaxLines + 1)) e.lines.resize(kMaxLines + 1);
-  static Bytes outside;
-  if (n < 1 || n > kMaxLines) {
-    outside.clear();  // reads beyond the table see an empty line
-    return outside;
-  }
-  return e.lines[n];
+const Bytes& Line(int n) {
+  static const Bytes outside;
+  if (!InDocument(n)) return outside;
+  return Instance().lines.Own(static_cast<size_t>(n - 1));
+}
+
+std::string_view LineView(int n) {
+  if (!InDocument(n)) return std::string_view();
+  return Instance().lines.View(static_cast<size_t>(n - 1));
 }
 
 }  // namespace moxi

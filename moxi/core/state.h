@@ -13,14 +13,13 @@
 
 #include "common/document_encoding.h"
 #include "common/text.h"
+#include "moxi/core/line_store.h"
 #include "moxi/core/window.h"
 
 namespace moxi {
 
 using common::Bytes;
 
-constexpr int kMaxLines = 1000;       // slots of the line table
-constexpr int kMaxLineLength = 1500;  // editing keeps lines at most this long
 constexpr int kViewStep = 20;         // horizontal offsets are multiples of it
 constexpr int kTabStopCount = 50;
 constexpr int kNameFieldWidth = 14;   // file name field of the status line
@@ -62,13 +61,11 @@ struct Editor {
   bool blockHighlight = false;               // F4 shows it until the next key
 
   // --- the document
-  // lines[1..kMaxLines]; slots above lineCount hold empty strings.
-  std::vector<Bytes> lines;
+  // The lines; written only through ReplaceLines and the calls built on
+  // it (moxi/core/lines.h), which keep lineCount equal to their number.
+  LineStore lines;
   int lineCount = 1;
   int previousLineCount = 0;
-  // Lines of the file after the 1000th: not shown or edited, written back
-  // after the document on every save so that they are never lost.
-  std::vector<Bytes> linesBeyond;
   bool modified = false;
   std::string fileName;  // the full name the document was read from
   // How the file was written: every save (under any name) writes it so.
@@ -104,7 +101,11 @@ Editor& E();
 // A fresh state (as before start-up); tests call it between runs.
 void ResetEditor();
 
-// Line n of the line table (1-based, 1..kMaxLines).
-Bytes& Line(int n);
+// Line n of the document (1-based); an empty line beyond its ends. The
+// reference stays valid while the command runs and line n is not removed.
+const Bytes& Line(int n);
+// Line n as it is now, without making a string of it (for reading through
+// many lines); valid until the next change.
+std::string_view LineView(int n);
 
 }  // namespace moxi

@@ -43,13 +43,6 @@ void NextRowColumnOne() {
 
 }  // namespace
 
-int JoinCut(const Bytes& moving, int used) {
-  int k = std::max(1, kMaxLineLength - used);
-  if (k >= Len(moving)) return Len(moving);
-  if (common::IsFirstByte(moving, k)) ++k;  // keep the pair
-  return k;
-}
-
 void TypeCharacter(const Bytes& ch) {
   Editor& e = E();
   SetModified();
@@ -68,45 +61,29 @@ void TypeCharacter(const Bytes& ch) {
       endCol = col + 2;
     }
   }
-  const Bytes before = Line(n);
   NormalColours();
   common::Print(typed);
   PutCursor(row, endCol);
 
-  Bytes& line = Line(n);
-  if (pos > Len(line)) {
+  const int len = Len(Line(n));
+  if (pos > len) {
     if (typed != " ") {
-      line.append(pos - 1 - Len(line), ' ');
-      line += typed;
+      Bytes line = Line(n);
+      line.append(pos - 1 - len, ' ');
+      SetLine(n, line + typed);
     }
   } else if (e.insertMode) {
     if (!(e.lcpMode && LcpInsertInCell(typed))) {
-      line.insert(pos - 1, typed);
+      Bytes line = Line(n);
+      SetLine(n, line.insert(pos - 1, typed));
       DrawRestOfRow(n, endCol);
     }
   } else {
-    line.replace(pos - 1, typed.size(), typed);
+    Bytes line = Line(n);
+    SetLine(n, line.replace(pos - 1, typed.size(), typed));
   }
 
-  if (CursorPos() > kMaxLineLength || Len(Line(n)) > kMaxLineLength) {
-    if (e.lineCount >= kMaxLines) {
-      // No line to split into: the character is refused.
-      Line(n) = before;
-      PutCursor(row, col);
-      RedrawLine(n);
-      common::Beep();
-      return;
-    }
-    if (pos <= kMaxLineLength) {
-      SplitLineAtCursor();
-      return;
-    }
-    // Typed behind the limit: a split behind the text would keep it on the
-    // long line, so the text starts the new line instead.
-    PutCursor(row, col);
-    SplitLineAtCursor();
-    PutCursor(CursorRow(), CursorCol() + endCol - col);
-  } else if (CursorCol() > LastCursorColumn()) {
+  if (CursorCol() > LastCursorColumn()) {
     e.horizOffset += kViewStep;
     PutCursor(CursorRow(), CursorCol() - kViewStep);
     RedrawScreen();
@@ -115,15 +92,14 @@ void TypeCharacter(const Bytes& ch) {
 
 void SplitLineAtCursor() {
   Editor& e = E();
-  if (!RoomForLines(1)) return;
   const int row = CursorRow(), col = CursorCol();
   const int n = CursorLine(), pos = CursorPos();
   const Bytes old = Line(n);
   const int len = Len(old);
   const bool blockBeganHere = e.blockCount > 0 && e.blockFirst == n;
   InsertLines(n, 1);
-  Line(n) = pos - 1 < len ? old.substr(0, pos - 1) : old;
-  Line(n + 1) = pos - 1 < len ? old.substr(pos - 1) : Bytes();
+  ReplaceLines(n, 2, {pos - 1 < len ? old.substr(0, pos - 1) : old,
+                      pos - 1 < len ? old.substr(pos - 1) : Bytes()});
   if (blockBeganHere && pos != 1 && len > 0) {
     e.blockFirst = n;  // the first part stays in the block
     ++e.blockCount;
@@ -177,11 +153,7 @@ void CmdEnter() {
     SplitLineAtCursor();
     return;
   }
-  if (CursorLine() >= e.lineCount) {
-    if (!RoomForLines(1)) return;
-    ++e.lineCount;
-    Line(e.lineCount).clear();
-  }
+  if (CursorLine() >= e.lineCount) InsertLines(e.lineCount + 1, 1);
   if (e.lcpMode && LcpEnter()) return;
   NextRowColumnOne();
 }
@@ -191,13 +163,10 @@ void JoinNextLine() {
   const int n = CursorLine();
   if (n >= e.lineCount) return;
   const int row = CursorRow(), col = CursorCol(), rows = e.displayRows;
-  Bytes& line = Line(n);
-  Bytes& next = Line(n + 1);
-  if (Len(line) >= kMaxLineLength) return;  // even one byte more would pass the limit
-  if (Len(line) + Len(next) < kMaxLineLength) {
+  {
     const bool nextBeganBlock = e.blockCount > 0 && e.blockFirst == n + 1;
     const int count = e.blockCount;
-    line += next;
+    SetLine(n, Line(n) + Line(n + 1));
     DrawRestOfRow(n, col);
     DeleteLines(n + 1, 1);
     if (nextBeganBlock) {
@@ -209,13 +178,7 @@ void JoinNextLine() {
       if (rows - row >= 2) ScrollWindow(kScrollUp, 1, row + 1, rows);
       DrawWindowRow(rows);
     }
-    return;
   }
-  const int k = JoinCut(next, Len(line));
-  line += next.substr(0, k);
-  next.erase(0, k);
-  DrawRestOfRow(n, col);
-  if (row < rows) DrawWindowRow(row + 1);
 }
 
 namespace {
@@ -241,7 +204,7 @@ void DeleteAtCursor() {
   Editor& e = E();
   const int row = CursorRow(), col = CursorCol();
   const int n = CursorLine(), pos = CursorPos();
-  Bytes& line = Line(n);
+  Bytes line = Line(n);
   const int len = Len(line);
   if (pos == len + 1 && !e.lcpMode) {
     JoinNextLine();
@@ -256,7 +219,7 @@ void DeleteAtCursor() {
   const int width = std::min(ScreenHigh(row, col) ? 2 : 1, len - pos + 1);
   const bool wasLast = pos + width - 1 >= len;
   line.erase(pos - 1, width);
-  if (wasLast) line = common::TrimRight(line);
+  SetLine(n, wasLast ? common::TrimRight(line) : line);
   DrawRestOfRow(n, col);
 }
 
@@ -272,7 +235,7 @@ void CmdBackspace() {
   DropRepeats(kBackspaceKey);
   const int row = CursorRow(), col = CursorCol();
   const int n = CursorLine(), pos = CursorPos();
-  Bytes& line = Line(n);
+  Bytes line = Line(n);
   const int target = pos - 1;
   if (col != 1 && target > Len(line)) {
     CmdEnd();
@@ -296,7 +259,7 @@ void CmdBackspace() {
     }
     int width = target >= 2 && common::IsHighAt(line, target) ? 2 : 1;
     int start = target - width + 1;
-    line.erase(start - 1, width);
+    SetLine(n, line.erase(start - 1, width));
     e.horizOffset -= kViewStep;
     PutCursor(row, start - e.horizOffset);
     RedrawScreen();
@@ -309,27 +272,22 @@ void CmdBackspace() {
   }
   // Column 1 of an unshifted view: join with the line above.
   if (n == 1) return;
-  Bytes& above = Line(n - 1);
+  const Bytes& above = Line(n - 1);
   const int P = Len(above) + 1;
-  if (P >= kMaxLineLength) return;
   if (P <= LastCursorColumn() + 1 && row != 1) {
     PutCursor(row - 1, P);
     DeleteAtCursor();
     return;
   }
-  if (Len(above) + Len(line) < kMaxLineLength) {
+  {
     const bool beganBlock = e.blockCount > 0 && e.blockFirst == n;
     const int count = e.blockCount;
-    above += line;
+    SetLine(n - 1, above + line);
     DeleteLines(n, 1);
     if (beganBlock) {
       e.blockFirst = n - 1;
       e.blockCount = count;
     }
-  } else {
-    const int k = JoinCut(line, Len(above));
-    above += line.substr(0, k);
-    line.erase(0, k);
   }
   int r = row;
   if (r == 1)

@@ -5,6 +5,7 @@
 
 #include "common/linetypes.h"
 #include "moxi/commands.h"
+#include "moxi/core/notice.h"
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/print/print_dialog.h"
@@ -19,17 +20,19 @@ void PrintLines(int first, int last, bool cellInsertion, const char* title) {
   print::CellInsertion cells;
   cells.on = cellInsertion;
   // Cells come from the cursor's row as it is when the job starts.
-  cells.cursorLine = Line(std::clamp(CursorLine(), 1, kMaxLines));
+  cells.cursorLine = Line(CursorLine());
   cells.verticalLine = common::RoleChar(E().lineType, common::kVertical);
 
+  std::string notice;
   std::optional<print::PrintRequest> request = print::AskPrintRequest(common::Gb(title));
   if (request) {
     std::vector<Bytes> lines;
     for (int n = std::max(first, 1); n <= std::min(last, E().lineCount); ++n)
-      lines.push_back(Line(n));
-    print::RunPrintJob(*request, lines, cells);
+      lines.emplace_back(LineView(n));
+    notice = print::RunPrintJob(*request, lines, cells);
   }
   RedrawScreenAt(mark);
+  if (!notice.empty()) ShowStatusNotice(notice);
 }
 
 }  // namespace

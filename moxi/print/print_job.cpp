@@ -4,7 +4,9 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/failures.h"
 #include "common/files.h"
+#include "common/linetypes.h"
 #include "common/pdf_output.h"
 #include "moxi/core/keys.h"
 #include "moxi/core/screen.h"
@@ -52,21 +54,34 @@ bool PageBreakPause(common::OutputStream& out) {
   }
 }
 
+// The spooler's title for the job and what the PDF needs to know.
+common::PrintJobInfo JobInfo() {
+  const std::string& name = E().fileName;
+  const size_t slash = name.rfind('/');
+  return {slash == std::string::npos ? name : name.substr(slash + 1),
+          common::IsLineTypeTwo(E().lineType)};
+}
+
 }  // namespace
 
-void RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& lines,
-                 const CellInsertion& cells) {
+std::string RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& lines,
+                        const CellInsertion& cells) {
   const Layout layout = CurrentLayout();
   std::vector<Page> pages = request.mode == '1'
                                 ? FixedPages(lines, layout, request.firstPageNumber)
                                 : MarkedPages(lines);
-  std::unique_ptr<common::OutputStream> out = common::OpenPrintOutput(request.destination);
+  std::unique_ptr<common::OutputStream> out = common::OpenPrintOutput(request.destination, JobInfo());
   // A document of pages has no printer to take the codes.
   const Bytes codes = out->Paged() ? Bytes() : E().printerCodes;
   for (size_t p = 0; p < pages.size(); ++p) {
     ShowProgress(p + 1, pages.size());
     for (const PageLine& line : pages[p].lines) {
-      PollF1();
+      try {
+        PollF1();
+      } catch (const common::F1Interrupt&) {
+        out->Close();  // what went out before F1 stays printed
+        throw;
+      }
       out->Write(SentBytes(line, layout.leftMargin, codes, cells));
     }
     if (out->Paged()) {
@@ -77,6 +92,7 @@ void RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& lines,
     if (pages[p].pauseAfter && out->IsDevice() && !PageBreakPause(*out)) break;
   }
   out->Close();
+  return out->Notice();
 }
 
 }  // namespace moxi::print

@@ -1,6 +1,7 @@
 // A print job: the chosen lines cut into pages and sent to the printer
 // device or a file, with the page-break pause on a printer.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "common/text.h"
@@ -11,7 +12,8 @@ namespace moxi::print {
 
 // Sends lines with the layout values of the editor state. F1 interrupts
 // (common::F1Interrupt); a device or file failure is a common::FileError.
-void RunPrintJob(const PrintRequest& request, const std::vector<common::Bytes>& lines,
+// Returns what the finished job has to tell the user (empty: nothing).
+std::string RunPrintJob(const PrintRequest& request, const std::vector<common::Bytes>& lines,
                  const CellInsertion& cells);
 
 }  // namespace moxi::print

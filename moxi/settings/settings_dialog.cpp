@@ -56,6 +56,7 @@ void AskLineType(Editor& e) {
                          ? static_cast<int>(n)
                          : static_cast<int>(common::FieldNumber(e.settings, common::kLineType));
   e.lineType = common::LoadLineType(e.lineTypeNumber);
+  common::Screen().lineTypeTwo = common::IsLineTypeTwo(e.lineType);
 }
 
 // One colour step: each digit key sets the colour and shows it at once.

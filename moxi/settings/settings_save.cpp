@@ -99,7 +99,7 @@ void SaveSettingsToProgram(const SavedSettings& values) {
   if (*length < kProgramMinimumLength) return;
   std::string file = common::ReadWholeFile(path);
   std::optional<std::string> saved = WithSettingsSaved(file, E().settings, values, TodayDate());
-  if (saved && *saved != file) common::ReplaceFileAtomically(path, *saved);
+  if (saved && *saved != file) common::ReplaceFileAtomically(path, *saved, common::AtALink::Replace);
 }
 
 }  // namespace moxi

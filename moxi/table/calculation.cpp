@@ -41,14 +41,10 @@ void PlainExpression(const Bytes& expression) {
   if (expression.find('C') != Bytes::npos) return;
   const Bytes result = "=" + EvaluateExpression(expression, kAsFormatted) + " ";
   const int n = CursorLine(), pos = CursorPos();
-  Bytes& line = Line(n);
+  Bytes line = Line(n);
   const size_t before = static_cast<size_t>(pos - 1);
-  if (std::max(line.size(), before) + result.size() > static_cast<size_t>(kMaxLineLength)) {
-    common::Beep();  // the line would pass the longest line the editor keeps
-    return;
-  }
   if (line.size() < before) line.resize(before, ' ');
-  line.insert(before, result);
+  SetLine(n, line.insert(before, result));
   SetModified();
   DrawRestOfRow(n, CursorCol());
 }
@@ -67,8 +63,9 @@ void ColumnFormulaOverBlock(const ColumnFormula& f) {
     const TableCell target = GetCell(Line(L), f.target);
     const int w = static_cast<int>(target.text.size());
     if (w == 0) continue;
-    Line(L).replace(static_cast<size_t>(target.start - 1), static_cast<size_t>(w),
-                    FitRight(result, w));
+    Bytes line = Line(L);
+    SetLine(L, line.replace(static_cast<size_t>(target.start - 1), static_cast<size_t>(w),
+                            FitRight(result, w)));
     SetModified();
     const int row = L - e.topOffset;
     if (row >= 1 && row <= e.displayRows) {

@@ -36,14 +36,18 @@ void CmdSumColumn() {
   SetModified();
   if (e.blockFirst < 1 || e.blockCount < 1) return;
   const int n = CursorLine(), C = CursorPos();
-  Bytes& line = Line(n);
-  if (static_cast<int>(line.size()) < C) line.resize(static_cast<size_t>(C), ' ');
+  Bytes line = Line(n);
+  if (static_cast<int>(line.size()) < C) {
+    line.resize(static_cast<size_t>(C), ' ');
+    SetLine(n, line);  // padded out to the cursor even when nothing is written
+  }
   const Bytes rest = line.substr(static_cast<size_t>(C - 1));
 
   double sum = 0;
   const int last = std::min(e.blockFirst + e.blockCount - 1, e.lineCount);
   for (int L = e.blockFirst; L <= last; ++L) sum += NumberAt(Line(L), C);
-  if (!std::isfinite(sum) || std::fabs(sum) >= kOverflow) throw common::CalcError("Overflow");
+  if (!std::isfinite(sum) || std::fabs(sum) >= kOverflow)
+    throw common::CalcError("overflow (beyond 1.7D+38)");
 
   Bytes result = ResultText(sum);
   const int P = FindRuleChar(rest, CurrentLineType(), Direction::kForward);
@@ -54,11 +58,7 @@ void CmdSumColumn() {
   } else {
     result = FitRight(result, P - 1) + rest.substr(static_cast<size_t>(P - 1));
   }
-  if (static_cast<size_t>(C - 1) + result.size() > static_cast<size_t>(kMaxLineLength)) {
-    common::Beep();  // the line would pass the longest line the editor keeps
-    return;
-  }
-  line = line.substr(0, static_cast<size_t>(C - 1)) + result;
+  SetLine(n, line.substr(0, static_cast<size_t>(C - 1)) + result);
   DrawRestOfRow(n, CursorCol());
 }
 

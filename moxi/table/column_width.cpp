@@ -20,15 +20,6 @@ struct Change {
   Bytes text;
 };
 
-// A change may not make a line grow past the line length: then the whole
-// command is refused.
-bool Fits(const std::vector<Change>& changes) {
-  for (const Change& c : changes)
-    if (static_cast<int>(c.text.size()) > kMaxLineLength && c.text.size() > Line(c.line).size())
-      return false;
-  return true;
-}
-
 // Stores the changes and redraws the rows in the window from the first
 // changed byte on, with blanks behind a shortened line.
 void Apply(const std::vector<Change>& changes) {
@@ -40,7 +31,7 @@ void Apply(const std::vector<Change>& changes) {
     while (first < old.size() && first < c.text.size() && old[first] == c.text[first]) ++first;
     int pos = static_cast<int>(first) + 1;
     if (pos > 1 && common::IsSecondByte(c.text, pos)) --pos;
-    Line(c.line) = c.text;
+    SetLine(c.line, c.text);
     const int r = c.line - e.topOffset, col = std::max(pos - e.horizOffset, 1);
     if (r < 1 || r > e.displayRows || col > TextColumns()) continue;
     PutCursor(r, col);
@@ -54,7 +45,7 @@ bool ShiftF6NearLeftEdge() { return E().horizOffset > 0 && CursorCol() <= 2; }
 void TableForm(bool wider) {
   Editor& e = E();
   const int C = CursorPos(), c = CursorLine();
-  if (wider ? static_cast<int>(Line(c).size()) > kMaxLineLength : ShiftF6NearLeftEdge()) return;
+  if (!wider && ShiftF6NearLeftEdge()) return;
   std::vector<Change> changes;
   auto run = [&](int from, int to, int step) {
     for (int n = from; n != to + step; n += step) {
@@ -67,10 +58,6 @@ void TableForm(bool wider) {
   };
   run(c, e.lineCount, 1);
   if (c > 1) run(c - 1, 1, -1);
-  if (!Fits(changes)) {
-    common::Beep();
-    return;
-  }
   Apply(changes);
   // Back onto a character boundary of the cursor line, through a move.
   const int row = CursorRow(), col = CursorCol();
@@ -94,10 +81,6 @@ void BlockForm(bool wider) {
   for (int n = B; n <= std::min(B + N - 1, e.lineCount); ++n) {
     std::optional<Bytes> t = wider ? table::BlockWiden(Line(n), C) : table::BlockNarrow(Line(n), C);
     if (t) changes.push_back({n, std::move(*t)});
-  }
-  if (!Fits(changes)) {
-    common::Beep();
-    return;
   }
   Apply(changes);
   // Two blanks taken before the cursor can pull a character's second byte

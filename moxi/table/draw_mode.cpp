@@ -33,14 +33,8 @@ Dir Opposite(Dir d) { return static_cast<Dir>((d + 2) % 4); }
 
 // A stroke on open ground goes straight through the cell instead of ending
 // in a stub: with no arm across the move, the arm behind it is set too.
-// False (the bell, nothing drawn) for a cell behind position 1500, which
-// would take the line past its length limit.
 bool DrawStroke(Dir d) {
   Arms a = NeighbourArms();
-  if (CursorPos() > kMaxLineLength) {
-    common::Beep();
-    return false;
-  }
   const bool across = (d == kUp || d == kDown) ? (a.left || a.right) : (a.up || a.down);
   if (!across) Arm(a, Opposite(d)) = true;
   Arm(a, d) = true;
@@ -82,9 +76,8 @@ void LeftFromCell() {
 // a vertical line can be drawn on below the last line.
 void ExtendDocument() {
   Editor& e = E();
-  if (CursorLine() < e.lineCount || !RoomForLines(1)) return;
-  ++e.lineCount;
-  Line(e.lineCount).clear();
+  if (CursorLine() < e.lineCount) return;
+  InsertLines(e.lineCount + 1, 1);
 }
 
 }  // namespace
@@ -102,7 +95,7 @@ Arms NeighbourArms() {
   const int n = CursorLine(), C = CursorPos();
   Arms a{};
   a.up = n > 1 && common::ArmsOf(RoleAt(Line(n - 1), C)).down;
-  a.right = C < kMaxLineLength && common::ArmsOf(RoleAt(Line(n), C + 2)).left;
+  a.right = common::ArmsOf(RoleAt(Line(n), C + 2)).left;
   a.down = n < e.lineCount && common::ArmsOf(RoleAt(Line(n + 1), C)).up;
   a.left = C >= 3 && common::ArmsOf(RoleAt(Line(n), C - 2)).right;
   return a;
@@ -112,7 +105,7 @@ void PutRuling(const Arms& arms) {
   const int role = JunctionRole(common::JunctionNumber(arms));
   Bytes text = role ? RuleChar(role) : Bytes("  ");
   const int n = CursorLine(), C = CursorPos();
-  Bytes& line = Line(n);
+  Bytes line = Line(n);
   const int len = Len(line);
   int start = C;
   bool cellOnCharacter = false;
@@ -146,6 +139,7 @@ void PutRuling(const Arms& arms) {
   } else {
     line.replace(start - 1, text.size(), text);
   }
+  SetLine(n, std::move(line));
 }
 
 bool DrawModeKey(int scan) {

@@ -18,7 +18,7 @@ const double kSmallest = std::ldexp(1.0, -128);
 
 double InRange(double value) {
   if (!std::isfinite(value) || std::fabs(value) >= kOverflow)
-    throw common::CalcError("Overflow");
+    throw common::CalcError("overflow (beyond 1.7D+38)");
   if (std::fabs(value) < kSmallest) return 0;
   return value;
 }
@@ -99,11 +99,11 @@ double Apply(char op, double left, double right) {
   switch (op) {
     case '^':
       if (left < 0 && right != std::floor(right))
-        throw common::CalcError("Illegal function call");
-      if (left == 0 && right < 0) throw common::CalcError("Division by zero");
+        throw common::CalcError("a negative number to a fractional power");
+      if (left == 0 && right < 0) throw common::CalcError("division by zero");
       return std::pow(left, right);
     case '/':
-      if (right == 0) throw common::CalcError("Division by zero");
+      if (right == 0) throw common::CalcError("division by zero");
       return left / right;
     case '*':
       return left * right;
@@ -136,7 +136,7 @@ int ScientificDigits(double value, int precision, std::string& digits) {
 }  // namespace
 
 std::string FormatNumber(double value) {
-  if (!std::isfinite(value)) throw common::CalcError("Overflow");
+  if (!std::isfinite(value)) throw common::CalcError("overflow (beyond 1.7D+38)");
   if (value == 0) return " 0";
 
   // The shortest digits that read back as the same value, when there are

@@ -46,7 +46,7 @@ bool LcpRefuseTyping(const Bytes& typed) {
 bool LcpInsertInCell(const Bytes& typed) {
   const int n = CursorLine();
   const int pos = CursorPos() - Len(typed);  // the typed text is already shown
-  Bytes& line = Line(n);
+  Bytes line = Line(n);
   const int P = CellEnd(line, pos);
   if (P == 0) return false;
   if (P == 1) {
@@ -59,20 +59,20 @@ bool LcpInsertInCell(const Bytes& typed) {
   Bytes cell = (typed + line.substr(pos - 1, P - 1)).substr(0, P - 1);
   // A first half cut off at the cell's end would stand alone.
   if (common::IsFirstByte(cell, P - 1)) cell.back() = ' ';
-  line.replace(pos - 1, P - 1, cell);
+  SetLine(n, line.replace(pos - 1, P - 1, cell));
   DrawRestOfRow(n, std::max(1, pos - E().horizOffset));
   return true;
 }
 
 bool LcpDeleteInCell() {
   const int n = CursorLine(), pos = CursorPos();
-  Bytes& line = Line(n);
+  Bytes line = Line(n);
   const int P = CellEnd(line, pos);
   if (P == 0) return false;
   if (P == 1) return true;  // on a ruling: nothing goes
   const int width = std::min(ScreenHighAtCursor() ? 2 : 1, P - 1);
   Bytes cell = line.substr(pos - 1 + width, P - 1 - width) + Bytes(width, ' ');
-  line.replace(pos - 1, P - 1, cell);
+  SetLine(n, line.replace(pos - 1, P - 1, cell));
   DrawRestOfRow(n, CursorCol());
   return true;
 }
@@ -84,15 +84,8 @@ bool LcpEnter() {
   const Bytes horizontal = RuleChar(common::kHorizontal);
   for (;;) {
     ++n;
-    if (n > e.lineCount) {
-      // Past a ruling on the last line: the cell's next row is a new line.
-      if (!RoomForLines(1)) {
-        n = e.lineCount;
-        break;
-      }
-      ++e.lineCount;
-      Line(e.lineCount).clear();
-    }
+    // Past a ruling on the last line: the cell's next row is a new line.
+    if (n > e.lineCount) InsertLines(e.lineCount + 1, 1);
     const Bytes& line = Line(n);
     if (Len(line) <= J) break;
     const Bytes four = common::Mid(line, J, 4);

@@ -31,10 +31,8 @@ Bytes RuledLineBelow(const Bytes& above) {
 void CmdInsertRuledLine() {
   Editor& e = E();
   SetModified();
-  if (!RoomForLines(1)) return;
   const int row = CursorRow(), n = CursorLine();
-  InsertLines(n, 1);
-  Line(n) = n > 1 ? RuledLineBelow(Line(n - 1)) : Bytes();
+  InsertLines(n, {n > 1 ? RuledLineBelow(Line(n - 1)) : Bytes()});
   if (e.horizOffset > 0) {
     e.horizOffset = 0;
     PutCursor(row, 1);

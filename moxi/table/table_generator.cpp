@@ -85,10 +85,10 @@ TableRules BuildTableRules(const std::vector<int>& widths) {
   return t;
 }
 
-int TableRowsThatFit(int rows, int height, int lineCount) {
+int TableRowsThatFit(long rows, int height, int lineCount) {
   long r = rows;
-  if ((height + 1L) * r + lineCount > kTableLineCountCap)
-    r = (kTableLineCountCap - lineCount) / (height + 1L);
+  if ((height + 1L) * r + lineCount > kMaxDocumentLines)
+    r = (kMaxDocumentLines - lineCount) / (height + 1L);
   return r < 1 ? 1 : static_cast<int>(r);
 }
 
@@ -99,25 +99,19 @@ void CmdTableGenerator() {
   const std::vector<int> widths = AskColumnWidths();
   if (!widths.empty()) {
     const int h = AskRowHeight();
-    long asked = AskRowCount();
-    // Beyond the line table every request is cut to the cap alike.
-    if (asked > kMaxLines) asked = kMaxLines;
-    if (asked < 0) asked = 0;
-    const int r = TableRowsThatFit(static_cast<int>(asked), h, e.lineCount);
-    const int T = (h + 1) * r + 1;
-    // A long document may have no room even for one row: it stays as it is.
-    if (RoomForLines(T)) {
-      const TableRules t = BuildTableRules(widths);
-      InsertLines(c + 1, T);
-      Line(c + 1) = t.top;
-      for (int g = 0; g < r; ++g) {
-        const int first = c + 2 + g * (h + 1);
-        for (int i = 0; i < h; ++i) Line(first + i) = t.text;
-        Line(first + h) = g == r - 1 ? t.bottom : t.middle;
-      }
-      e.lcpMode = true;
-      UpdateModeTexts();
+    const long asked = std::max(AskRowCount(), 0L);
+    const int r = TableRowsThatFit(asked, h, e.lineCount);
+    const TableRules t = BuildTableRules(widths);
+    std::vector<Bytes> table;
+    table.reserve((h + 1L) * r + 1);
+    table.push_back(t.top);
+    for (int g = 0; g < r; ++g) {
+      for (int i = 0; i < h; ++i) table.push_back(t.text);
+      table.push_back(g == r - 1 ? t.bottom : t.middle);
     }
+    InsertLines(c + 1, std::move(table));
+    e.lcpMode = true;
+    UpdateModeTexts();
   }
   NormalColours();
   SetModified();

@@ -10,7 +10,6 @@ namespace moxi {
 constexpr int kMaxTableColumns = 50;
 constexpr int kMaxTableWidth = 1500;     // table lines stay below this many bytes
 constexpr int kMaxRowHeight = 50;        // text lines inside one table row
-constexpr int kTableLineCountCap = 900;  // tables stop growing the document here
 
 // The four kinds of line of a table, all of the same length.
 struct TableRules {
@@ -24,6 +23,6 @@ TableRules BuildTableRules(const std::vector<int>& widths);
 // Table rows for a request of rows rows of height text lines each, in a
 // document of lineCount lines: cut so that the document stays within the
 // cap, but at least 1.
-int TableRowsThatFit(int rows, int height, int lineCount);
+int TableRowsThatFit(long rows, int height, int lineCount);
 
 }  // namespace moxi

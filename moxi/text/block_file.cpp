@@ -14,8 +14,11 @@ void WriteBlockFile() {
   if (!BlockMarked()) return;
   const int last = std::min(e.blockFirst + e.blockCount - 1, e.lineCount);
   std::string content;
-  for (int i = e.blockFirst; i <= last; ++i) content += Line(i) + "\r\n";
-  common::ReplaceFileAtomically(kBlockFileName, content);
+  for (int i = e.blockFirst; i <= last; ++i) {
+    content += LineView(i);
+    content += "\r\n";
+  }
+  common::ReplaceFileAtomically(kBlockFileName, content, common::AtALink::Replace);
   e.blockFileLines = last - e.blockFirst + 1;
 }
 

@@ -14,19 +14,18 @@ namespace moxi {
 
 namespace {
 
-// Lines c+1 .. c+n are new: the rows below the cursor make room, and the
+// The lines go in below the cursor: the rows below it make room, and the
 // new rows in the window are drawn.
-template <typename Fill>
-void OpenBelowCursor(int n, Fill&& fill) {
+void OpenBelowCursor(std::vector<Bytes> lines) {
   Editor& e = E();
   const int c = CursorLine();
+  const int n = static_cast<int>(lines.size());
   const CursorMark mark = MarkCursor();
-  InsertLines(c + 1, n);
+  InsertLines(c + 1, std::move(lines));
   if (mark.row + n < e.displayRows)
     ScrollWindow(kScrollDown, n, mark.row + 1, e.displayRows);
-  for (int i = 1; i <= n; ++i) {
-    Line(c + i) = fill(i);
-    if (mark.row + i <= e.displayRows) {
+  for (int i = 1; i <= n && mark.row + i <= e.displayRows; ++i) {
+    {
       PutCursor(mark.row + i, 1);
       RedrawLine(c + i);
     }
@@ -39,9 +38,7 @@ void CopyLineBlock() {
   const int c = CursorLine();
   const int N = e.blockCount;
   if (c >= e.blockFirst && c < e.blockFirst + N - 1) return;
-  if (!RoomForLines(N)) return;
-  // InsertLines moves a block below the cursor: read its lines after it.
-  OpenBelowCursor(N, [](int i) { return Line(E().blockFirst + i - 1); });
+  OpenBelowCursor(CopyLines(e.blockFirst, N));
 }
 
 void InsertBlockFile() {
@@ -49,9 +46,7 @@ void InsertBlockFile() {
   if (e.blockFileLines <= 0) return;
   // Only the lines the file really has are opened.
   std::vector<Bytes> lines = ReadBlockFile(e.blockFileLines);
-  const int n = static_cast<int>(lines.size());
-  if (!RoomForLines(n)) return;
-  if (n > 0) OpenBelowCursor(n, [&lines](int i) { return lines[i - 1]; });
+  if (!lines.empty()) OpenBelowCursor(std::move(lines));
   e.blockFileLines = 0;
 }
 
@@ -93,15 +88,18 @@ void CmdMoveLineBlock() {
   if (c >= B - 1 && c <= B + N - 1) return;
   if (B + N - 1 > e.lineCount || c > e.lineCount) return;
   SetModified();
-  Line(1);  // the slots exist
-  auto at = [&e](int n) { return e.lines.begin() + n; };
+  // The block's lines leave their place and go in below the cursor; the
+  // lines between keep their text.
+  std::vector<Bytes> block = CopyLines(B, N);
   int L;
   if (c < B) {
     L = c;
-    std::rotate(at(c + 1), at(B), at(B + N));
+    ReplaceLines(B, N, {});
+    ReplaceLines(c + 1, 0, std::move(block));
   } else {
     L = c - N;
-    std::rotate(at(B), at(B + N), at(c + 1));
+    ReplaceLines(c + 1, 0, std::move(block));
+    ReplaceLines(B, N, {});
   }
   e.blockFirst = L + 1;
   const int row = CursorRow();

@@ -12,7 +12,7 @@ void CmdCentre() {
   const int n = CursorLine();
   std::optional<Bytes> centred = text::CentreAt(Line(n), CursorPos(), e.lineType, e.reflowWidth);
   if (!centred) return;
-  Line(n) = *centred;
+  SetLine(n, std::move(*centred));
   SetModified();
   RedrawLine(n);
   // Back onto a character boundary of the changed line.

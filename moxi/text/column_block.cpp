@@ -34,14 +34,6 @@ int TargetColumn(Op op) {
   return C;
 }
 
-// Lines whose new text would pass the line length: the command is refused.
-bool TooLong(const std::map<int, Bytes>& changed) {
-  for (const auto& [n, text] : changed)
-    if (static_cast<int>(text.size()) > kMaxLineLength && text.size() > Line(n).size())
-      return true;
-  return false;
-}
-
 void RunColumnCommand(Op op) {
   Editor& e = E();
   SetModified();
@@ -50,11 +42,8 @@ void RunColumnCommand(Op op) {
   if (D == 0) return;
   const int B = e.blockFirst, N = e.blockCount, F = e.blockFirstCol, G = e.blockLastCol;
   const int w = G - F + 1, c = CursorLine(), C = CursorPos();
-  const int lastTarget = c + N - 1;
-  if (lastTarget > e.lineCount && !RoomForLines(lastTarget - e.lineCount)) return;
 
-  // The rows on a copy of the lines they touch, so that nothing changes
-  // when the command is refused.
+  // The rows on a copy of the lines they touch, written back together.
   std::map<int, Bytes> work;
   auto text = [&work](int n) -> Bytes& {
     auto it = work.find(n);
@@ -70,13 +59,8 @@ void RunColumnCommand(Op op) {
                                : text::InsertPiece(target, piece.bytes, D);
     target = common::TrimRight(target);
   }
-  if (TooLong(work)) {
-    common::Beep();
-    return;
-  }
-
-  e.lineCount = std::max(e.lineCount, lastTarget);
-  for (auto& [n, t] : work) Line(n) = std::move(t);
+  // In ascending order: a target below the last line adds the lines up to it.
+  for (auto& [n, t] : work) SetLine(n, std::move(t));
   if (op == Op::Move) {
     e.blockFirst = c;
     e.blockFirstCol = D;

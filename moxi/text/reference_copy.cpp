@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/memory.h"
 #include "moxi/commands.h"
 #include "moxi/core/dialogue.h"
 #include "moxi/core/lines.h"
@@ -16,11 +17,6 @@ namespace {
 
 using common::Gb;
 
-std::span<const Bytes> Document() {
-  Line(1);
-  return std::span<const Bytes>(E().lines).subspan(1, E().lineCount);
-}
-
 // A number with a blank for its plus sign and one blank behind it.
 Bytes Signed(long n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; }
 
@@ -29,7 +25,8 @@ Bytes Signed(long n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; }
 void CmdReferenceCopy() {
   Editor& e = E();
   text::ReferenceChar r =
-      text::ReferenceCharAt(Document(), CursorLine(), CursorPos(), e.copyDistance, e.lineType);
+      text::ReferenceCharAt(LineView, e.lineCount, CursorLine(), CursorPos(), e.copyDistance,
+                            e.lineType);
   if (r.touched) SetModified();
   if (r.typed.empty()) return;
   if (r.typed.size() == 2 && common::IsHighByte(static_cast<unsigned char>(r.typed[0]))) {
@@ -47,7 +44,7 @@ void CmdReferenceCopyRest() {
   SetModified();
   std::optional<Bytes> rest = text::ReferenceRest(Line(ref), pos);
   if (!rest) return;
-  Line(n) = text::WithRestCopied(Line(n), pos, *rest);
+  SetLine(n, text::WithRestCopied(Line(n), pos, *rest));
   NormalColours();
   DrawRestOfRow(n, CursorCol());
 }
@@ -55,9 +52,7 @@ void CmdReferenceCopyRest() {
 void CmdCopyDistance() {
   Editor& e = E();
   CursorMark mark = BeginStatusDialogue();
-  Line(1);
-  long room = text::FreeRoom(std::span<const Bytes>(e.lines).subspan(1, kMaxLines),
-                             kMaxLineLength);
+  const long room = common::AvailableMemory();
   StatusText(kPromptColumn, Gb("剩余内存=") + Signed(room));
   const Bytes prompt = Gb("F3 键需从倒退的第几行复制") + Signed(e.copyDistance);
   Bytes answer = StatusAskText(kSecondFieldColumn, prompt,

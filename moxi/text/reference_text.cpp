@@ -7,14 +7,19 @@ namespace moxi::text {
 
 ReferenceChar ReferenceCharAt(std::span<const Bytes> lines, int cursorLine, int col,
                               int distance, std::string_view lineType) {
+  return ReferenceCharAt([lines](int n) { return std::string_view(lines[n - 1]); },
+                         static_cast<int>(lines.size()), cursorLine, col, distance, lineType);
+}
+
+ReferenceChar ReferenceCharAt(const std::function<std::string_view(int)>& lineAt, int count,
+                              int cursorLine, int col, int distance, std::string_view lineType) {
   ReferenceChar result;
-  const int count = static_cast<int>(lines.size());
   int R = cursorLine - distance;
   if (R < 1 || R > count || col < 1) return result;
   result.touched = true;
   const Bytes horizontal = common::RoleChar(lineType, common::kHorizontal);
   for (;;) {
-    const Bytes& line = lines[R - 1];
+    const std::string_view line = lineAt(R);
     const int len = static_cast<int>(line.size());
     if (len < col) return result;
     unsigned char c = static_cast<unsigned char>(line[col - 1]);
@@ -28,14 +33,14 @@ ReferenceChar ReferenceCharAt(std::span<const Bytes> lines, int cursorLine, int 
         result.typed = " ";
         return result;
       }
-      copy = line.substr(col - 1, 2);
+      copy = Bytes(line.substr(col - 1, 2));
     } else if (col < len && common::IsHighByte(static_cast<unsigned char>(line[col])) &&
                col + 1 < len) {
-      copy = line.substr(col, 2);
+      copy = Bytes(line.substr(col, 2));
     } else {
       // Half a character stands at col: keep the columns aligned.
       bool single = col < len && !common::IsHighByte(static_cast<unsigned char>(line[col]));
-      result.typed = Bytes(" ") + (single ? line.substr(col, 1) : Bytes(" "));
+      result.typed = Bytes(" ") + (single ? Bytes(line.substr(col, 1)) : Bytes(" "));
       return result;
     }
     if (copy == horizontal && R != 1 && R != count) {
@@ -65,15 +70,6 @@ int CopyDistanceAnswer(const Bytes& answer, int distance) {
   long rounded = common::RoundToInt(v);
   // A value that rounds to 0 would make the cursor line its own reference.
   return rounded == 0 ? distance : static_cast<int>(rounded);
-}
-
-long FreeRoom(std::span<const Bytes> lines, int maxLength) {
-  long room = 0;
-  for (const Bytes& line : lines) {
-    long len = static_cast<long>(line.size());
-    if (len < maxLength) room += maxLength - len;
-  }
-  return room;
 }
 
 }  // namespace moxi::text

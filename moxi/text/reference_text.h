@@ -1,6 +1,7 @@
 // Copying from the reference line, a set distance away from the cursor
 // line (F3, Shift+F3), and the copy distance answer of Shift+F4.
 #pragma once
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -19,6 +20,9 @@ struct ReferenceChar {
 // F3: what to type at document column col of line cursorLine. lines[0] is
 // line 1. A horizontal line (role 10 of lineType) is passed over towards
 // the far side while the reference line is neither the first nor the last.
+// lineAt(n) gives line n of count lines.
+ReferenceChar ReferenceCharAt(const std::function<std::string_view(int)>& lineAt, int count,
+                              int cursorLine, int col, int distance, std::string_view lineType);
 ReferenceChar ReferenceCharAt(std::span<const Bytes> lines, int cursorLine, int col,
                               int distance, std::string_view lineType);
 
@@ -34,8 +38,5 @@ Bytes WithRestCopied(std::string_view cursorLine, int col, std::string_view rest
 // between -10 and 10, rounded; anything else keeps the old distance.
 int CopyDistanceAnswer(const Bytes& answer, int distance);
 
-// Room left for text in the line table: what every slot of up to
-// maxLength bytes can still take. lines holds all slots.
-long FreeRoom(std::span<const Bytes> lines, int maxLength);
 
 }  // namespace moxi::text

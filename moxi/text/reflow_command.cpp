@@ -57,8 +57,7 @@ void CmdReflow() {
     width = static_cast<int>(w);
   }
 
-  Line(1);
-  std::span<const Bytes> block(&e.lines[B], last - B + 1);
+  const std::vector<Bytes> block = CopyLines(B, last - B + 1);
   text::ReflowResult r = text::ReflowParagraph(block, width, e.lineType);
   const int made = static_cast<int>(r.lines.size());
   // A table line first: there is nothing to reflow, and nothing goes in
@@ -67,23 +66,10 @@ void CmdReflow() {
     EndStatusDialogue(mark);
     return;
   }
-  // The whole result must fit the line table before anything changes.
-  if (e.lineCount - r.consumed + made > kMaxLines) {
-    common::Beep();
-    StatusText(1, Bytes(common::kScreenCols - 1, '*'));  // the prompt goes
-    Notice(Gb("(排版后将超出1000行,未排版)"), mark);
-    return;
-  }
-
   // Centring goes on with the width of the last reflow made.
   e.reflowWidth = width;
   SetModified();
-  if (made > r.consumed) {
-    InsertLines(B + r.consumed, made - r.consumed);
-  } else if (made < r.consumed) {
-    DeleteLines(B + made, r.consumed - made);
-  }
-  for (int i = 0; i < made; ++i) Line(B + i) = r.lines[i];
+  ReplaceLines(B, r.consumed, std::move(r.lines));
   e.blockFirst = B;
   e.blockCount = made;
 

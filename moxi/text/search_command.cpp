@@ -1,5 +1,5 @@
 // F5: find, change, or go to a line, from one prompt on the status row.
-#include <span>
+#include <limits>
 
 #include "common/console.h"
 #include "moxi/commands.h"
@@ -16,11 +16,6 @@ namespace {
 using common::Gb;
 
 constexpr int kBusyColumn = 39;
-
-std::span<Bytes> Document() {
-  Line(1);  // the table is sized on first use
-  return std::span<Bytes>(E().lines).subspan(1, E().lineCount);
-}
 
 // The answer stays on the status row (it ends at column 79).
 Bytes Ask(int col, const Bytes& prompt) {
@@ -80,7 +75,7 @@ void CmdSearch() {
     if (!onCursorLine || cmd.global) StatusText(kBusyColumn, Gb("正在找"));
 
     if (cmd.kind == text::F5Kind::Search) {
-      text::Place p = text::FindForward(Document(), line, col, cmd.pattern);
+      text::Place p = text::FindForward(LineView, e.lineCount, line, col, cmd.pattern);
       if (p.line == 0) {
         NotFound();
         continue;
@@ -89,8 +84,9 @@ void CmdSearch() {
       return;
     }
 
-    text::ChangeResult r = text::ChangeForward(Document(), line, col, cmd.pattern,
-                                               cmd.replacement, cmd.global, kMaxLineLength);
+    text::ChangeResult r =
+        text::ChangeForward(LineView, e.lineCount, SetLine, line, col, cmd.pattern,
+                            cmd.replacement, cmd.global, std::numeric_limits<int>::max());
     if (r.found.line == 0) {
       NotFound();
       continue;

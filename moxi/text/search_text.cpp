@@ -80,17 +80,36 @@ int GoToLineTarget(const Bytes& answer, int lineCount) {
   return lineCount;
 }
 
+namespace {
+
+// False when the line cannot hold the pattern: its first byte, in either
+// case, is nowhere in it. Most lines of a long document end here, without
+// an upper-cased copy.
+bool MayHold(std::string_view line, std::string_view upperPattern) {
+  const char first = upperPattern[0];
+  if (line.find(first) != std::string_view::npos) return true;
+  return first >= 'A' && first <= 'Z' &&
+         line.find(static_cast<char>(first + 32)) != std::string_view::npos;
+}
+
+}  // namespace
+
 int FindInLine(std::string_view line, std::string_view upperPattern, int from) {
-  if (upperPattern.empty()) return 0;
+  if (upperPattern.empty() || !MayHold(line, upperPattern)) return 0;
   return FindWhole(line, common::UpcaseAscii(line), upperPattern, from);
 }
 
 Place FindForward(std::span<const Bytes> lines, int line, int col,
                   std::string_view upperPattern) {
-  int count = static_cast<int>(lines.size());
+  return FindForward([lines](int n) { return std::string_view(lines[n - 1]); },
+                     static_cast<int>(lines.size()), line, col, upperPattern);
+}
+
+Place FindForward(const LineAt& lineAt, int count, int line, int col,
+                  std::string_view upperPattern) {
   for (int l = line; l <= count; ++l) {
     if (l < 1) continue;
-    const Bytes& text = lines[l - 1];
+    const std::string_view text = lineAt(l);
     int from = l == line ? col + 1 : 1;
     if (l == line && static_cast<int>(text.size()) <= col) continue;
     int x = FindInLine(text, upperPattern, from);
@@ -103,14 +122,23 @@ ChangeResult ChangeForward(std::span<Bytes> lines, int line, int col,
                            std::string_view upperPattern,
                            std::string_view replacement, bool global,
                            int maxLength) {
+  return ChangeForward([lines](int n) { return std::string_view(lines[n - 1]); },
+                       static_cast<int>(lines.size()),
+                       [lines](int n, Bytes text) { lines[n - 1] = std::move(text); }, line, col,
+                       upperPattern, replacement, global, maxLength);
+}
+
+ChangeResult ChangeForward(const LineAt& lineAt, int count, const SetLineAt& setLine,
+                           int line, int col, std::string_view upperPattern,
+                           std::string_view replacement, bool global, int maxLength) {
   ChangeResult result;
   if (upperPattern.empty()) return result;
   const int lp = static_cast<int>(upperPattern.size());
   const int lr = static_cast<int>(replacement.size());
-  int count = static_cast<int>(lines.size());
   for (int l = line < 1 ? 1 : line; l <= count; ++l) {
-    Bytes& text = lines[l - 1];
+    const std::string_view text = lineAt(l);
     if (l == line && static_cast<int>(text.size()) <= col) continue;
+    if (!MayHold(text, upperPattern)) continue;
     // Each line is rebuilt once: positions after a replacement map back to
     // the old text one to one, so the search runs on the old text.
     const Bytes up = common::UpcaseAscii(text);
@@ -127,7 +155,7 @@ ChangeResult ChangeForward(std::span<Bytes> lines, int line, int col,
         ++result.refused;
         result.found = global ? Place{l, newX + lp} : Place{l, newX};
       } else {
-        out.append(text, copied, x - 1 - copied);
+        out.append(text.substr(copied, x - 1 - copied));
         out.append(replacement);
         copied = x - 1 + lp;
         length += lr - lp;
@@ -139,8 +167,8 @@ ChangeResult ChangeForward(std::span<Bytes> lines, int line, int col,
       pos = x + lp + 1;
     }
     if (changed) {
-      out.append(text, copied, Bytes::npos);
-      text = std::move(out);
+      out.append(text.substr(copied));
+      setLine(l, std::move(out));
       result.changedLines.push_back(l);
     }
     if (stop) break;

@@ -1,6 +1,7 @@
 // The F5 answer and the forward search through the lines, as plain
 // functions of the text (the command in search_command.cpp drives them).
 #pragma once
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,10 @@
 namespace moxi::text {
 
 using common::Bytes;
+
+// Line n (1-based) of the document searched, and the setter of a line.
+using LineAt = std::function<std::string_view(int)>;
+using SetLineAt = std::function<void(int, Bytes)>;
 
 enum class F5Kind { GoToLine, Search, Change };
 
@@ -45,6 +50,8 @@ struct Place {
 // The first occurrence after the cursor (line, col): in the cursor line
 // from col + 1, then in the following lines from their first column.
 // lines[0] is line 1.
+Place FindForward(const LineAt& lineAt, int count, int line, int col,
+                  std::string_view upperPattern);
 Place FindForward(std::span<const Bytes> lines, int line, int col,
                   std::string_view upperPattern);
 
@@ -63,6 +70,9 @@ struct ChangeResult {
 // make its line longer than maxLength is left as it is (counted in
 // refused) and treated as handled: a single change stops on it, a change
 // every goes on behind it.
+ChangeResult ChangeForward(const LineAt& lineAt, int count, const SetLineAt& setLine,
+                           int line, int col, std::string_view upperPattern,
+                           std::string_view replacement, bool global, int maxLength);
 ChangeResult ChangeForward(std::span<Bytes> lines, int line, int col,
                            std::string_view upperPattern,
                            std::string_view replacement, bool global,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/scratch.h"
+
 namespace common {
 namespace {
 
@@ -23,12 +25,16 @@ TEST(Csv, EmptyLinesAreNoRecordsButAnEmptyOneFieldRecordSurvives) {
   EXPECT_EQ(ParseCsv(WriteCsv(rows)), rows);
 }
 
+TEST(Csv, AQuoteInsideAnUnquotedFieldIsText) {
+  EXPECT_EQ(ParseCsv("place,37\xC2\xB0" "36'37.8\"N,a\"b\"c\r\n"),
+            (CsvRows{{"place", "37\xC2\xB0" "36'37.8\"N", "a\"b\"c"}}));
+}
+
 TEST(Csv, MalformedCsvSaysWhere) {
   struct Case {
     const char* text;
     const char* message;
   } cases[] = {
-      {"a,b\r\nc,d\"e\r\n", "malformed CSV: line 2, field 2: a quote inside a field that does not begin with one"},
       {"a,\"b\"c\r\n", "malformed CSV: line 1, field 2: text after the closing quote"},
       {"a\r\nb,\"open\r\nstill\r\n", "malformed CSV: line 2, field 2: the quoted field that begins here is never closed"},
   };
@@ -40,6 +46,39 @@ TEST(Csv, MalformedCsvSaysWhere) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+// Read a piece at a time, a file gives the records ParseCsv gives for its
+// text, wherever the pieces end: inside quotes, between CR and LF, between
+// the two quotes of a doubled one, on an empty line.
+TEST(Csv, FileReadInPiecesGivesTheRecordsOfTheWholeText) {
+  testing_support::ScratchDir dir;
+  const std::string text =
+      "a,\"b,c\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",,x\n\r\n\"\"\r\nlast,\"\"\"\"\rend";
+  testing_support::WriteFile("t.csv", text);
+  const CsvRows whole = ParseCsv(text);
+  for (size_t piece = 1; piece <= text.size() + 1; ++piece) {
+    CsvFileReader reader("t.csv", piece);
+    CsvRows rows;
+    std::vector<std::string> record;
+    while (reader.Next(&record)) rows.push_back(record);
+    EXPECT_EQ(rows, whole) << "pieces of " << piece;
+    reader.Rewind();
+    ASSERT_TRUE(reader.Next(&record));
+    EXPECT_EQ(record, whole[0]);
+  }
+  // Where a broken file is broken, as for the whole text.
+  testing_support::WriteFile("bad.csv", "a\r\nb\r\n\"open");
+  CsvFileReader reader("bad.csv", 2);
+  std::vector<std::string> record;
+  ASSERT_TRUE(reader.Next(&record));
+  ASSERT_TRUE(reader.Next(&record));
+  EXPECT_THROW(
+      try { reader.Next(&record); } catch (const CsvError& e) {
+        EXPECT_STREQ(e.what(), "malformed CSV: line 3, field 1: the quoted field that begins here is never closed");
+        throw;
+      },
+      CsvError);
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "common/failures.h"
 #include "common/text.h"
+#include "tests/harness/file_size_limit.h"
 #include "tests/harness/scratch.h"
 
 using namespace common;
@@ -75,6 +78,17 @@ TEST(Files, ReplaceKeepsModeAndWritesThroughLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(stat("doc.txt", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A link through a linked folder, and one to a file not made yet.
+  ASSERT_EQ(mkdir("real", 0755), 0);
+  ASSERT_EQ(symlink("real", "folder"), 0);
+  ASSERT_EQ(symlink("../doc.txt", "real/up.txt"), 0);
+  ReplaceFileAtomically("folder/up.txt", "via folder");
+  EXPECT_EQ(ReadFile("doc.txt"), "via folder");
+  ASSERT_EQ(symlink("real/new.txt", "dangling.txt"), 0);
+  ReplaceFileAtomically("dangling.txt", "created");
+  EXPECT_EQ(ReadFile("real/new.txt"), "created");
+  ASSERT_EQ(lstat("dangling.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // A saved file keeps its owner (root saving a user's file), and a file that
@@ -191,4 +205,128 @@ TEST(Devices, FileOutputReplacesContent) {
   out->Write("new");
   out->Close();
   EXPECT_EQ(ReadFile("out.txt"), "new");
+}
+
+// A file with a second hard link is written in place: both names show the
+// new text, the inode stays, and the backup copy is gone afterwards.
+TEST(Files, ReplaceKeepsHardLinks) {
+  ScratchDir dir;
+  WriteFile("doc.txt", "old text that is longer\n");
+  ASSERT_EQ(link("doc.txt", "other.txt"), 0);
+  struct stat before, after;
+  ASSERT_EQ(stat("doc.txt", &before), 0);
+  ReplaceFileAtomically("doc.txt", "new\n");
+  ASSERT_EQ(stat("doc.txt", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile("other.txt"), "new\n");
+  EXPECT_EQ(system("test $(ls | wc -l) -eq 2"), 0) << "backup copy left behind";
+  // A file of the program's own name is replaced instead: the other name
+  // keeps the old text.
+  ReplaceFileAtomically("doc.txt", "own\n", AtALink::Replace);
+  EXPECT_EQ(ReadFile("doc.txt"), "own\n");
+  EXPECT_EQ(ReadFile("other.txt"), "new\n");
+}
+
+// In place, a write that fails part-way puts the old text back.
+TEST(Files, FailedWriteInPlaceRestoresTheOldText) {
+  ScratchDir dir;
+  WriteFile("doc.txt", "old\n");
+  ASSERT_EQ(link("doc.txt", "other.txt"), 0);
+  {
+    testing_support::FileSizeLimit full(16);
+    EXPECT_THROW(ReplaceFileAtomically("doc.txt", std::string(100, 'x')), FileError);
+  }
+  EXPECT_EQ(ReadFile("other.txt"), "old\n");
+  EXPECT_EQ(system("test $(ls | wc -l) -eq 2"), 0) << "backup copy left behind";
+}
+
+// Runs body as the user nobody (root may write anywhere); true when it
+// returned true there.
+bool AsNobody(const std::function<bool()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    bool ok = setgid(65534) == 0 && setuid(65534) == 0;
+    try {
+      ok = ok && body();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ok = false;
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A writable file in a folder that takes no new file is still saved, in
+// place; the backup copy goes to the state folder while it is needed.
+TEST(Files, ReplaceSavesAWritableFileInAReadOnlyFolder) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir("ro", 0755), 0);
+  ASSERT_EQ(mkdir("state", 0777), 0);
+  ASSERT_EQ(chmod("state", 0777), 0);
+  WriteFile("ro/doc.txt", "old\n");
+  ASSERT_EQ(chmod("ro/doc.txt", 0666), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the save as another user";
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  EXPECT_TRUE(AsNobody([] {
+    ReplaceFileAtomically("ro/doc.txt", "new\n");
+    return true;
+  }));
+  unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(ReadFile("ro/doc.txt"), "new\n");
+  EXPECT_EQ(system("test $(ls ro | wc -l) -eq 1 && test $(ls state/moxi | wc -l) -eq 0"), 0)
+      << "backup copy left behind";
+}
+
+// A name that is a device or a pipe is written as it is, never replaced.
+TEST(Files, DevicesAndPipesAreWrittenDirectly) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  ASSERT_EQ(symlink("/dev/null", "null"), 0);
+  pid_t reader = fork();
+  if (reader == 0) {
+    std::string got = ReadFile("pipe");
+    _exit(got == "one" ? 0 : 1);
+  }
+  auto out = OpenOutput("pipe");
+  out->Write("one");
+  out->Close();
+  int status = -1;
+  waitpid(reader, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ReplaceFileAtomically("null", "doc");  // a document opened through a link to a device
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(lstat("pipe", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The rescue of a document whose name fills the folder's limit is cut to
+// fit; a folder that takes no file sends it to the state folder.
+TEST(Files, RescueFitsLongNamesAndFallsBackToTheStateFolder) {
+  ScratchDir dir;
+  const std::string name = std::string(245, 'n') + "文件.txt";  // 255 bytes, UTF-8
+  ASSERT_EQ(name.size(), 255u);
+  const std::string kept = CreateRescueFile(name, "work", 0600);
+  EXPECT_EQ(kept, std::string(245, 'n') + ".save");  // never half a character
+  EXPECT_EQ(ReadFile(kept), "work");
+  EXPECT_EQ(CreateRescueFile(name, "more", 0600), kept + "-2");
+
+  ASSERT_EQ(mkdir("ro", 0555), 0);
+  ASSERT_EQ(mkdir("state", 0777), 0);
+  ASSERT_EQ(chmod("state", 0777), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the rescue as another user";
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  const std::string fallback = dir.path() + "/state/moxi/doc.txt.save";
+  EXPECT_TRUE(AsNobody([&] { return CreateRescueFile("ro/doc.txt", "work", 0600) == fallback; }));
+  unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(ReadFile("state/moxi/doc.txt.save"), "work");
+  struct stat st;
+  ASSERT_EQ(stat("state/moxi", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

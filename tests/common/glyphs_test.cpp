@@ -22,7 +22,7 @@ class Glyphs : public ::testing::Test {
   void TearDown() override { std::setlocale(LC_CTYPE, old_.c_str()); }
   static int Width(wchar_t c) { return wcwidth(c); }
 
-  static void Row(Cell (&cells)[kScreenCols], const std::string& bytes) {
+  static void Row(Cell* cells, const std::string& bytes) {
     for (int c = 0; c < kScreenCols; ++c) cells[c] = Cell{' ', 0x07};
     for (size_t i = 0; i < bytes.size() && i < kScreenCols; ++i)
       cells[i].ch = static_cast<unsigned char>(bytes[i]);
@@ -148,4 +148,36 @@ TEST_F(Glyphs, PairsUpToByteFFDecodeEachOnItsOwn) {
   const wchar_t want[] = {kWideMark, 0, L'ⅰ', L' ', kWideMark, 0, L'！', 0, kWideMark, 0};
   for (size_t i = 0; i < sizeof want / sizeof want[0]; ++i)
     EXPECT_EQ(row[i].ch, want[i]) << "column " << i + 1;
+}
+
+// Line type 2's row-06 codes are seven Greek letters too: each row of
+// screen bytes is shown as the terminal would draw it, line type 2 not
+// current unless the case says so.
+TEST_F(Glyphs, RowSixCodesAreRulingsOnlyWhereTheyJoinOneOrTypeTwoIsCurrent) {
+  const std::string D = "\xA6\xA4", H = "\xA6\xA7", S = "\xA6\xB2", X = "\xA6\xB6", m = "\xA6\xCC",
+                    BL = "\xA6\xBA", BR = "\xA6\xBE";
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;
+    bool typeTwo;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"prose keeps its letters", {"dx=" + D + "t, " + m + "=0.3 " + S + "n"}, false, {"dx=Δ t, μ =0.3 Σ n"}},
+      {"two letters that meet are still letters", {S + D}, false, {"Σ Δ"}},
+      {"a box drawn in type 2 is ruled", {S + D + X, H + "  " + H, BL + D + BR}, false,
+       {"┎───┒", "┃   ┃", "┖───┚"}},
+      {"a rule of three pieces is ruled", {S + D + X}, false, {"┎───┒"}},
+      {"a letter joining a row-09 ruling is ruled", {"\xA9\xC0" + D + "x"}, false, {"├───x"}},
+      {"with type 2 current every code is ruled", {"dx=" + D}, true, {"dx=──"}},
+  };
+  for (const auto& c : cases) {
+    common::ScreenModel screen;
+    screen.lineTypeTwo = c.typeTwo;
+    for (size_t r = 0; r < c.rows.size(); ++r) Row(&screen.at(static_cast<int>(r) + 1, 1), c.rows[r]);
+    const std::vector<std::vector<bool>> rowSix = ScreenRowSixRulings(screen);
+    for (size_t r = 0; r < c.shown.size(); ++r)
+      EXPECT_EQ(RowText(RenderRow(screen.rowCells(static_cast<int>(r) + 1), kScreenCols, Width, 0, &rowSix[r])),
+                c.shown[r])
+          << c.what;
+  }
 }

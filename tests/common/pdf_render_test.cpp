@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -227,18 +228,75 @@ TEST(PdfRender, ADoubleDashIsOneUnbrokenLine) {
   EXPECT_GE(longest, 4 * 24 - 8) << "the two dashes fill their four cells";
 }
 
-TEST(PdfRender, PagesThatDoNotFitAreScaledDownNotCut) {
-  ScratchDir dir;
+// Sheet sizes of a PDF as pdfinfo gives them, one "W x H" per page.
+std::vector<std::string> SheetSizes(const std::string& pdf) {
+  std::string info = testing_support::RunTool({"pdfinfo", "-f", "1", "-l", "999", pdf});
+  std::vector<std::string> sizes;
+  const std::regex page(R"(Page +\d+ size: +(.*) pts)");
+  for (std::sregex_iterator m(info.begin(), info.end(), page), end; m != end; ++m)
+    sizes.push_back((*m)[1]);
+  return sizes;
+}
+
+PrintedPage Rows(int n, int width) {
   PrintedPage page;
-  for (int i = 1; i <= 130; ++i) page.push_back("row " + std::to_string(i));
-  page[64] = std::string(190, '-') + "END";
-  std::string pdf = Write("long.pdf", {page});
-  EXPECT_EQ(testing_support::PdfPageCount(pdf), 1);
-  EXPECT_NE(testing_support::RunTool({"pdfinfo", pdf}).find("(A4)"), std::string::npos);
-  std::string text = testing_support::PdfPageTexts(pdf).at(0);
-  EXPECT_NE(text.find("row 1\n"), std::string::npos);
-  EXPECT_NE(text.find("row 130\n"), std::string::npos);
-  EXPECT_NE(text.find("-END"), std::string::npos);
+  for (int i = 1; i <= n; ++i) {
+    std::string row = "row " + std::to_string(i);
+    row.resize(std::max<size_t>(row.size(), width), '.');
+    page.push_back(row);
+  }
+  return page;
+}
+
+// Each printed page that does not fit is fitted on its own; nothing is cut off.
+TEST(PdfRender, PagesThatDoNotFitAreBrokenTurnedOrMadeSmallerEachOnItsOwn) {
+  ScratchDir dir;
+  const std::string A4 = "595.276 x 841.89", turned = "841.89 x 595.276";
+  PrintedPage veryWide = Rows(3, 10);
+  veryWide[1] = std::string(400, '-') + "END";
+  const struct {
+    const char* what;
+    std::vector<PrintedPage> pages;
+    std::vector<std::string> sheets;
+    const char* notice;
+  } cases[] = {
+      {"a long page is broken at the paper's height, the text kept its size", {Rows(200, 40)},
+       {A4, A4, A4, A4}, "PDF: 1 page broken at the paper's height to fit the paper"},
+      {"a wide page is turned, the pages around it are not", {Rows(3, 10), Rows(3, 120), Rows(3, 10)},
+       {A4, turned, A4}, "PDF: 1 page turned to landscape to fit the paper"},
+      {"a page a little too long is made a little smaller", {Rows(70, 40)}, {A4},
+       "PDF: 1 page made smaller (to 92%) to fit the paper"},
+      {"a page too wide even turned is cut into strips", {veryWide}, {turned, turned},
+       "PDF: 1 page made smaller (to 60%), 1 page turned to landscape, 1 page cut into strips of "
+       "columns to fit the paper"},
+      {"pages that fit are left alone", {Rows(64, 87)}, {A4}, ""},
+  };
+  for (const auto& c : cases) {
+    common::PdfFit fit;
+    WriteFile("fit.pdf", common::RenderPdf(c.pages, common::Paper(), "", false, &fit));
+    EXPECT_EQ(SheetSizes("fit.pdf"), c.sheets) << c.what;
+    EXPECT_EQ(fit.Notice(), c.notice) << c.what;
+    // Every row is on some sheet, in order.
+    std::string text;
+    for (const std::string& t : testing_support::PdfPageTexts("fit.pdf")) text += t;
+    size_t at = 0;
+    for (const PrintedPage& page : c.pages)
+      for (const std::string& line : page) {
+        const std::string row = line.substr(0, line.find('.'));
+        if (row.rfind("row ", 0) != 0) continue;
+        at = text.find(row + (line.size() > row.size() ? "." : ""), at);
+        ASSERT_NE(at, std::string::npos) << c.what << ": " << row;
+      }
+  }
+  // The long page: 64 lines a sheet, as the nominal size gives on A4.
+  WriteFile("long.pdf", common::RenderPdf({Rows(200, 40)}, common::Paper()));
+  const std::vector<std::string> sheets = testing_support::PdfPageTexts("long.pdf");
+  EXPECT_NE(sheets.at(0).find("row 64."), std::string::npos);
+  EXPECT_EQ(sheets.at(0).find("row 65."), std::string::npos);
+  EXPECT_EQ(sheets.at(1).find("row 65."), sheets.at(1).find("row"));
+  // The strips: the rule's end is on the second one.
+  WriteFile("wide.pdf", common::RenderPdf({veryWide}, common::Paper()));
+  EXPECT_NE(testing_support::PdfPageTexts("wide.pdf").at(1).find("-END"), std::string::npos);
 }
 
 TEST(PdfRender, PaperSizes) {

@@ -56,3 +56,15 @@ TEST(Text, ConversionBothWays) {
   EXPECT_FALSE(FitsGb2312("😀"));
   EXPECT_TRUE(FitsGb2312("——·"));
 }
+
+TEST(Text, NamesInMessagesShowControlCharactersEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain/name.txt", "plain/name.txt"},
+      {"a\x1b]2;X\a.txt", "a\\e]2;X\\a.txt"},
+      {"tab\there\r\n", "tab\\there\\r\\n"},
+      {std::string("nul\0", 4) + "\x7f\x01", "nul\\x00\\x7f\\x01"},
+      {"csi\xc2\x9b" "2J", "csi\\xc2\\x9b2J"},  // C1 in UTF-8
+      {"报告\xc2\xa0.txt", "报告\xc2\xa0.txt"},  // other characters stay
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(common::ShownName(name), shown) << shown;
+}

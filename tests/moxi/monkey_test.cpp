@@ -123,6 +123,7 @@ void AddTable(Rng& r, int lineType, std::vector<std::string>& out) {
 std::string MakeDocument(Rng& r, int lineType) {
   int target = r.Chance(8)   ? r.Range(950, 1000)
                : r.Chance(3) ? r.Range(1001, 1006)
+               : r.Chance(4) ? r.Range(1007, 5000)
                              : r.Range(1, 60);
   std::vector<std::string> lines;
   while (static_cast<int>(lines.size()) < target) {
@@ -131,7 +132,7 @@ std::string MakeDocument(Rng& r, int lineType) {
     else if (kind == 1) lines.push_back(Text(r, r.Range(1, 70), 0));
     else if (kind == 2) lines.push_back(Text(r, r.Range(2, 90), 100));
     else if (kind <= 4) lines.push_back(Text(r, r.Range(1, 160), 50));
-    else if (kind == 5 && r.Chance(40)) lines.push_back(Text(r, r.Range(1480, 1500), 50));
+    else if (kind == 5 && r.Chance(40)) lines.push_back(Text(r, r.Range(1480, 3200), 50));
     else if (kind == 6) AddTable(r, lineType, lines);
     else if (kind == 7) AddTable(r, lineType % 5 + 1, lines);
     else if (kind == 8) lines.push_back(Text(r, r.Range(1, 40), 30) + "   ");
@@ -525,14 +526,9 @@ std::string Check(bool afterF5 = false) {
   const moxi::Editor& e = E();
   if (!moxi::UnexpectedFailure().empty())
     return "a command failed and was recovered: " + moxi::UnexpectedFailure();
-  if (e.lineCount < 1 || e.lineCount > moxi::kMaxLines)
-    return "line count " + std::to_string(e.lineCount);
-  for (int n = 1; n <= moxi::kMaxLines; ++n) {
-    if (Line(n).size() > 1502)
-      return "line " + std::to_string(n) + " has " + std::to_string(Line(n).size()) + " bytes";
-    if (n > e.lineCount && !Line(n).empty())
-      return "slot " + std::to_string(n) + " beyond the line count holds text";
-  }
+  if (e.lineCount < 1 || e.lineCount != static_cast<int>(e.lines.Count()))
+    return "line count " + std::to_string(e.lineCount) + " for " +
+           std::to_string(e.lines.Count()) + " lines";
   if (e.horizOffset < 0 || e.horizOffset % moxi::kViewStep != 0 || e.topOffset < 0)
     return "offsets " + std::to_string(e.topOffset) + "/" + std::to_string(e.horizOffset);
   const int row = moxi::CursorRow(), col = moxi::CursorCol();
@@ -571,7 +567,6 @@ std::string CheckSaved(bool wasModified) {
   std::vector<std::string> lines = common::SplitTextLines(common::ReadWholeFile(e.fileName));
   std::vector<std::string> held;
   for (int n = 1; n <= e.lineCount; ++n) held.push_back(Line(n));
-  held.insert(held.end(), e.linesBeyond.begin(), e.linesBeyond.end());
   if (lines.size() != held.size())
     return "the file has " + std::to_string(lines.size()) + " lines, the table " +
            std::to_string(held.size());
@@ -652,7 +647,7 @@ std::optional<Failure> Replay(const Setup& s, const std::vector<Action>& actions
     if (std::getenv("MONKEY_TRACE"))
       std::fprintf(stderr, "%zu %s -> line %d pos %d top %d: \"%s\"\n", i, Describe(a).c_str(),
                    moxi::CursorLine(), moxi::CursorPos(), E().topOffset,
-                   Escape(Line(std::min(moxi::CursorLine(), moxi::kMaxLines)).substr(0, 60)).c_str());
+                   Escape(Line(moxi::CursorLine()).substr(0, 60)).c_str());
     std::string w = Check(IsF5(a));
     if (w.empty() && a.save) w = CheckSaved(wasModified);
     if (!w.empty()) return Failure{i, w};

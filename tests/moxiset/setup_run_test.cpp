@@ -1,6 +1,8 @@
 #include "moxiset/setup_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -64,6 +66,29 @@ TEST(Selection, MissingPrinterFileIsCreatedAndEveryAnswerStartsDefinitionOne) {
     EXPECT_EQ(file.substr(0, 10), "EPSON LQ-1");
     EXPECT_EQ(common::PrinterCode(file, 'B'), "\x1bW1");
     EXPECT_EQ(file.substr(10, 28), "''" + std::string(26, '*'));
+  }
+}
+
+// MOXISET.PRN is the set-up's own name: a link planted there, dangling or
+// to someone's file, is replaced by the new definitions, never written
+// through.
+TEST(Selection, PrinterFileReplacesALinkAtItsName) {
+  for (const char* target : {"victim", "elsewhere/new"}) {
+    SCOPED_TRACE(target);
+    ScratchDir dir;
+    WriteFile("victim", "precious\n");
+    ASSERT_EQ(symlink(target, "MOXISET.PRN"), 0);
+    common::scripted::Start();
+    common::scripted::PushKeys("\r");
+    common::scripted::PushKeys("EPSON\r");
+    common::scripted::PushKeys("B27\r\r.");
+    RunSetupHere();
+    struct stat st;
+    ASSERT_EQ(lstat("MOXISET.PRN", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadFile("MOXISET.PRN").substr(0, 5), "EPSON");
+    EXPECT_EQ(ReadFile("victim"), "precious\n");
+    EXPECT_FALSE(common::FileExists("elsewhere"));
   }
 }
 

@@ -28,7 +28,9 @@ TEST(CellText, LinesJoinAsAPersonReadsThem) {
       {"cut before a blank", {"abcdefgh", " ijk"}, 8, "abcdefgh ijk"},
       {"double-byte cut one short", {"abc中文说", "明"}, 10, "abc中文说明"},
       {"short line: a break on purpose", {"名称", "(单位)"}, 12, "名称\n(单位)"},
-      {"blank lines are spacing", {"", " a long", "   ", " word", ""}, 7, "a long word"},
+      {"blank lines around the text are spacing", {"", " a long", " word", "  ", ""}, 7, "a long word"},
+      {"blank lines after a break part paragraphs", {" a", "   ", " word", "", "", "x"}, 7, "a\n\nword\n\n\nx"},
+      {"blank lines inside a cut word", {"abcdefgh", "", "ijk"}, 8, "abcdefghijk"},
       {"nothing", {"", "    "}, 4, ""},
   };
   for (const Case& c : cases) {

@@ -118,8 +118,8 @@ TEST_F(EditorTable, MergedHeadCellsDrawnInTheEditorBecomeColspanAndRowspan) {
   ToolResult html = RunTool({"html", "sales.txt"});
   ASSERT_EQ(html.status, 0) << html.err;
   EXPECT_NE(html.out.find("<table>\n"
-                          "<tr><td colspan=\"2\">销售</td><td rowspan=\"2\">地区</td></tr>\n"
-                          "<tr><td>一月</td><td>二月</td></tr>\n"
+                          "<tr><th colspan=\"2\">销售</th><th rowspan=\"2\">地区</th></tr>\n"
+                          "<tr><th>一月</th><th>二月</th></tr>\n"
                           "<tr><td>1</td><td>2</td><td>x</td></tr>\n"
                           "</table>\n"),
             std::string::npos)

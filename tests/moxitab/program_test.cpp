@@ -2,8 +2,10 @@
 // its output, its options and its failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/text.h"
+#include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
 #include "tests/moxitab/drawing.h"
 #include "tests/moxitab/tool.h"
@@ -52,6 +54,85 @@ TEST(MoxitabProgram, TableThenCsvGivesTheCsvBack) {
       "assert rows[2][3] == '第一行\\r\\n第二行' and rows[3][0] == '' and rows[3][3] == 'a\\r\\nb\\r\\nc', rows\n",
       "back.csv");
   EXPECT_EQ(py.status, 0) << py.err;
+}
+
+// A table longer than 1000 lines and wider than 1500 bytes is written
+// without a word: the editor takes it whole.
+TEST(MoxitabProgram, LongAndWideTablesAreWrittenWithoutWarning) {
+  ScratchDir dir;
+  std::string csv = "n," + std::string(1600, 'w') + "\r\n";
+  for (int i = 1; i <= 800; ++i) csv += std::to_string(i) + ",x\r\n";
+  ToolResult table = RunTool({"table", "--line-type=3"}, csv);
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.err, "");
+  long lines = 0;
+  for (char c : table.out) lines += c == '\n';
+  EXPECT_EQ(lines, 2 * 801 + 1);
+  WriteFile("table.txt", table.out);
+  EXPECT_EQ(RunTool({"csv", "table.txt"}).out, csv);
+}
+
+// Values come back exactly, as Python's csv module reads the CSV that went
+// in; what a ruled table cannot hold is refused cell by cell, or converted
+// with --lossy.
+TEST(MoxitabProgram, ValuesComeBackExactlyOrAreRefusedCellByCell) {
+  ScratchDir dir;
+  const std::string held =
+      "place,note\r\n"
+      "37°36'37.8\"N,\"第一段\r\n\r\n第二段 two\r\n\r\n\r\nend\"\r\n";
+  WriteFile("held.csv", held);
+  ToolResult table = RunTool({"table", "held.csv"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  WriteFile("held.txt", table.out);
+  ToolResult csv = RunTool({"csv", "held.txt"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  WriteFile("back.csv", csv.out);
+  ToolResult py = Python(
+      "import csv, sys\n"
+      "read = lambda n: list(csv.reader(open(n, encoding='utf-8', newline='')))\n"
+      "a, b = read('held.csv'), read(sys.argv[1])\n"
+      "assert a == b, (a, b)\n"
+      "assert a[1][0] == '37°36\\'37.8\"N', a\n",
+      "back.csv");
+  EXPECT_EQ(py.status, 0) << py.err;
+
+  const std::string unheld =
+      "a,b,c\r\n"
+      "x\ty,\" lead\",\"line  \r\nnext\"\r\n"
+      "\"one\r\n  indented\",bell\x07,fine\r\n";
+  WriteFile("unheld.csv", unheld);
+  ToolResult refused = RunTool({"table", "unheld.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "moxitab: unheld.csv: row 2, column 1: a tab, which a ruled table cannot hold\n"
+            "moxitab: unheld.csv: row 3, column 2: the control character U+0007, which a ruled table cannot hold\n"
+            "moxitab: --lossy writes the table all the same\n");
+  WriteFile("blanks.csv", "a,b,c\r\nx,\" lead\",\"line  \r\nnext\"\r\n\"one\r\n  indented\",,fine\r\n");
+  refused = RunTool({"table", "blanks.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "moxitab: blanks.csv: row 2, column 2: blanks at the start or end of the value, which a ruled "
+            "table cannot hold\n"
+            "moxitab: blanks.csv: row 2, column 3: blanks before a line break, which a ruled table cannot hold\n"
+            "moxitab: blanks.csv: row 3, column 1: an indented line, which a ruled table cannot hold\n"
+            "moxitab: --lossy writes the table all the same\n");
+
+  ToolResult lossy = RunTool({"table", "--lossy", "unheld.csv"});
+  ASSERT_EQ(lossy.status, 0) << lossy.err;
+  EXPECT_EQ(lossy.err,
+            "moxitab: unheld.csv: row 2, column 1: a tab, which a ruled table cannot hold; written with "
+            "blanks for them\n"
+            "moxitab: unheld.csv: row 3, column 2: the control character U+0007, which a ruled table cannot "
+            "hold; written with blanks for them\n"
+            "moxitab: unheld.csv: row 2, column 2: blanks at the start or end of the value, which a ruled "
+            "table cannot hold; written as it reads back\n"
+            "moxitab: unheld.csv: row 2, column 3: blanks before a line break, which a ruled table cannot "
+            "hold; written as it reads back\n"
+            "moxitab: unheld.csv: row 3, column 1: an indented line, which a ruled table cannot hold; "
+            "written as it reads back\n");
+  WriteFile("lossy.txt", lossy.out);
+  EXPECT_EQ(RunTool({"csv", "lossy.txt"}).out, "a,b,c\r\nx y,lead,\"line\r\nnext\"\r\n\"one\r\nindented\",bell,fine\r\n");
 }
 
 TEST(MoxitabProgram, TableReadsStandardInputAndGb2312Data) {
@@ -115,14 +196,17 @@ const std::vector<std::string_view> kMerged = {
     "└──┘",
 };
 
-TEST(MoxitabProgram, HtmlIsWellFormedWithMergedCells) {
+// The height of a table row in the browser's print at 96 dpi, in pixels.
+constexpr int kBrowserRow = 26;
+
+TEST(MoxitabProgram, HtmlIsWellFormedWithMergedCellsRuledInABrowser) {
   ScratchDir dir;
   WriteFile("doc.txt", Joined(Drawn(kMerged)));
   ToolResult html = RunTool({"html", "doc.txt"});
   ASSERT_EQ(html.status, 0) << html.err;
   WriteFile("doc.html", html.out);
-  EXPECT_NE(html.out.find("<tr><td colspan=\"2\">销售额</td><td rowspan=\"2\">地区</td></tr>\n"
-                          "<tr><td>一月</td><td>二月</td></tr>\n"
+  EXPECT_NE(html.out.find("<tr><th colspan=\"2\">销售额</th><th rowspan=\"2\">地区</th></tr>\n"
+                          "<tr><th>一月</th><th>二月</th></tr>\n"
                           "<tr><td>&lt;10&gt;</td><td>a|b</td><td>北京</td></tr>\n"),
             std::string::npos)
       << html.out;
@@ -133,26 +217,79 @@ TEST(MoxitabProgram, HtmlIsWellFormedWithMergedCells) {
       "from html.parser import HTMLParser\n"
       "class P(HTMLParser):\n"
       "    def __init__(self):\n"
-      "        super().__init__(); self.stack = []; self.tables = []; self.text = ''\n"
+      "        super().__init__(); self.stack = []; self.tables = []; self.heads = []\n"
       "    def handle_starttag(self, tag, attrs):\n"
       "        self.stack.append(tag)\n"
       "        if tag == 'table': self.tables.append([])\n"
       "        if tag == 'tr': self.tables[-1].append([])\n"
-      "        if tag == 'td': self.tables[-1][-1].append([dict(attrs), '']); \n"
+      "        if tag in ('td', 'th'): self.tables[-1][-1].append([dict(attrs), ''])\n"
+      "        if tag == 'th': self.heads[-1].append(None)\n"
+      "        if tag == 'table': self.heads.append([])\n"
       "    def handle_startendtag(self, tag, attrs):\n"
       "        assert tag in ('meta', 'br'), tag\n"
       "    def handle_endtag(self, tag):\n"
       "        assert self.stack and self.stack.pop() == tag, tag\n"
       "    def handle_data(self, data):\n"
-      "        if self.stack and self.stack[-1] == 'td': self.tables[-1][-1][-1][1] += data\n"
+      "        if self.stack and self.stack[-1] in ('td', 'th'): self.tables[-1][-1][-1][1] += data\n"
+      "        if self.stack and self.stack[-1] == 'th': self.heads[-1][-1] = data\n"
       "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()\n"
       "assert not p.stack, p.stack\n"
       "t = p.tables\n"
       "assert len(t) == 2 and [len(r) for r in t[0]] == [2, 2, 3], t\n"
       "assert t[0][0][0] == [{'colspan': '2'}, '销售额'] and t[0][0][1] == [{'rowspan': '2'}, '地区'], t\n"
-      "assert t[0][2][0][1] == '<10>' and t[1] == [[[{}, '&']]], t\n",
+      "assert t[0][2][0][1] == '<10>' and t[1] == [[[{}, '&']]], t\n"
+      "assert p.heads == [['销售额', '地区', '一月', '二月'], ['&']], p.heads\n",
       "doc.html");
   EXPECT_EQ(py.status, 0) << py.err;
+
+  // As a browser shows it: every cell ruled, the merged ones too.
+  std::vector<std::string> browser = {"--headless", "--disable-gpu", "--no-pdf-header-footer",
+                                      "--print-to-pdf=" + dir.path() + "/doc.pdf",
+                                      "file://" + dir.path() + "/doc.html"};
+  if (geteuid() == 0) browser.insert(browser.begin(), "--no-sandbox");  // root has no sandbox
+  ToolResult printed = RunTool(browser, "", "chromium");
+  ASSERT_EQ(printed.status, 0) << "chromium is needed (./suite.sh installs it)\n" << printed.err;
+  const testing_support::GreyImage page = testing_support::RenderPdfPage(dir / "doc.pdf", 1, 96);
+  // Vertical rulings: the outer ones and the one right of the merged
+  // "销售额" run through all three rows; the one inside it through two.
+  const auto tall = testing_support::DarkColumnGroups(page, 3 * kBrowserRow - 6);
+  const auto twoRows = testing_support::DarkColumnGroups(page, 2 * kBrowserRow - 6);
+  EXPECT_EQ(tall.size(), 3u);
+  EXPECT_EQ(twoRows.size(), 4u);
+  EXPECT_NE(testing_support::RunTool({"pdftotext", dir / "doc.pdf", "-"}).find("销售额"), std::string::npos);
+}
+
+// Tables side by side and stacked without a line between are tables of
+// their own; a horizontal line inside a cell's text is text.
+TEST(MoxitabProgram, TablesSideBySideAndStackedAreReadApart) {
+  ScratchDir dir;
+  WriteFile("doc.txt", Joined(Drawn({
+                           "┌─┬────┐  ┌───┐",
+                           "│左│1 ──2 │  │右表  │",
+                           "└─┴────┘  ├───┤",
+                           "                  │A─B  │",
+                           "                  └───┘",
+                           "┌─┐",
+                           "│上│",
+                           "└─┘",
+                           "┌─┐",
+                           "│下│",
+                           "└─┘",
+                       })));
+  ToolResult all = RunTool({"csv", "doc.txt"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "左,1 ──2\r\n\r\n右表\r\nA─B\r\n\r\n上\r\n\r\n下\r\n");
+  EXPECT_EQ(RunTool({"csv", "--table", "2", "doc.txt"}).out, "右表\r\nA─B\r\n");
+  EXPECT_EQ(RunTool({"csv", "--table", "4", "doc.txt"}).out, "下\r\n");
+  EXPECT_EQ(all.err, "");
+
+  // A row whose rulings a value pushed out of line is named.
+  WriteFile("pushed.txt", Joined(Drawn({"┌─┬──┐", "│左│1 ──2 │", "│右│3   │", "└─┴──┘"})));
+  ToolResult pushed = RunTool({"csv", "pushed.txt"});
+  EXPECT_EQ(pushed.status, 0);
+  EXPECT_EQ(pushed.err,
+            "moxitab: pushed.txt: line 2: its rulings do not stand under the table's frame; its cells "
+            "may be read into other columns\n");
 }
 
 TEST(MoxitabProgram, MarkdownAndChosenTable) {
@@ -162,7 +299,7 @@ TEST(MoxitabProgram, MarkdownAndChosenTable) {
   ASSERT_EQ(md.status, 0) << md.err;
   EXPECT_EQ(md.out,
             "| 销售额 |  | 地区 |\n| --- | --- | --- |\n| 一月 | 二月 |  |\n| \\<10> | a\\|b | 北京 |\n"
-            "\n| & |\n| --- |\n");
+            "\n| \\& |\n| --- |\n");
   ToolResult second = RunTool({"csv", "--table", "2", "doc.txt"});
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.out, "&\r\n");
@@ -176,13 +313,14 @@ TEST(MoxitabProgram, MarkdownAndChosenTable) {
 // or an escape is escaped, so that it shows as the cell holds it.
 TEST(MoxitabProgram, MarkdownShowsMarkupCharactersAsWritten) {
   ScratchDir dir;
-  ToolResult table = RunTool({"table"}, "<b>粗</b>,2*3*4,a_b_c\r\n`码`,[1](u),C:\\ ~x~\r\n");
+  ToolResult table = RunTool({"table"}, "<b>粗</b>,2*3*4,a_b_c\r\n`码`,[1](u),C:\\ ~x~\r\nAT&T &lt;,,\r\n");
   ASSERT_EQ(table.status, 0) << table.err;
   WriteFile("t.txt", table.out);
   ToolResult md = RunTool({"md", "t.txt"});
   EXPECT_EQ(md.out,
             "| \\<b>粗\\</b> | 2\\*3\\*4 | a\\_b\\_c |\n| --- | --- | --- |\n"
-            "| \\`码\\` | \\[1\\](u) | C:\\\\ \\~x\\~ |\n");
+            "| \\`码\\` | \\[1\\](u) | C:\\\\ \\~x\\~ |\n"
+            "| AT\\&T \\&lt; |  |  |\n");
 }
 
 TEST(MoxitabProgram, Utf8DocumentsAreReadAsTheEditorOpensThem) {
@@ -213,6 +351,7 @@ TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
       {{"html", "-"}, "", "moxitab: standard input holds no ruled table\n"},
       {{"md", "--table", "3", "doc.txt"}, "", "moxitab: doc.txt holds 2 ruled tables, no table 3\n"},
       {{"csv", "missing.txt"}, "", "moxitab: cannot read missing.txt: no such file\n"},
+      {{"table", "missing.csv"}, "", "moxitab: cannot read missing.csv: no such file\n"},
       {{"csv", "."}, "", "moxitab: cannot read .: not a file (a folder or a device)\n"},
       {{"table", "euro.csv"}, "",
        "moxitab: euro.csv: row 2, column 2: \"€\" (U+20AC), which GB2312 lacks\n"},
@@ -253,6 +392,20 @@ TEST(MoxitabProgram, CommandLine) {
   ToolResult version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("moxitab ", 0), 0u);
+}
+
+// "--" ends the options, as for the other programs: a name after it that
+// begins with "-" is a file.
+TEST(MoxitabProgram, DoubleDashEndsTheOptions) {
+  ScratchDir dir;
+  WriteFile("-data.csv", "a,b\r\n");
+  ToolResult table = RunTool({"--line-type", "3", "table", "--", "-data.csv"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  WriteFile("--help", table.out);
+  ToolResult csv = RunTool({"csv", "--", "--help"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "a,b\r\n");
+  EXPECT_EQ(RunTool({"csv", "--"}).status, 2);
 }
 
 }  // namespace

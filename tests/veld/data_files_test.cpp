@@ -112,7 +112,9 @@ TEST(VeldDataFiles, MillionRecordsPrintCompleteAndInOrderWithFlatMemory) {
               counts[1]);
   EXPECT_GT(rss[0], 0);
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer's quarantine keeps freed memory
-  EXPECT_LT(rss[1], rss[0] + 1024);
+  // The data-source libraries map a few megabytes that vary from run to
+  // run; five bytes more per record would already show here.
+  EXPECT_LT(rss[1], rss[0] + 4096);
 #endif
   std::string out = ReadFile("BIG.OUT");
   EXPECT_EQ(out.substr(out.size() - 5), "END\r\n");

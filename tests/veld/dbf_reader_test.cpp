@@ -89,7 +89,7 @@ TEST_F(VeldDbfReaderTest, ChecksThatEndTheRun) {
   }
 }
 
-TEST_F(VeldDbfReaderTest, MissingFileIsNotCreatedAndEmptyFileIsRemoved) {
+TEST_F(VeldDbfReaderTest, MissingFileIsNotCreatedAndEmptyFileIsKept) {
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, "none"); }), 1);
   EXPECT_FALSE(common::FileExists("none.dbf"));
   EXPECT_NE(common::ReportedErrors().find("dBASE file not found"), std::string::npos);
@@ -98,8 +98,11 @@ TEST_F(VeldDbfReaderTest, MissingFileIsNotCreatedAndEmptyFileIsRemoved) {
   EXPECT_NE(common::ReportedErrors().find("数据库文件 folder.dbf 不是文件"), std::string::npos)
       << common::ReportedErrors();
   EXPECT_TRUE(std::filesystem::is_directory("folder.dbf"));
+  // An empty file is the user's own: refused, and left where it is.
   EXPECT_EQ(Open(""), 1);
-  EXPECT_FALSE(common::FileExists("data.dbf"));
+  EXPECT_TRUE(common::FileExists("data.dbf"));
+  EXPECT_NE(common::ReportedErrors().find("The dBASE file is empty"), std::string::npos);
+  EXPECT_EQ(common::ReportedErrors().find("removed"), std::string::npos);
   EXPECT_EQ(ExitStatusOf([&] { veld::OpenDataFile(s, ""); }), 1);
 }
 

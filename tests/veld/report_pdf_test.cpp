@@ -89,7 +89,7 @@ TEST(VeldPdf, SpoolerJobOfMoxiPrintFormatIsOnePdfWithoutPauses) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("Hand the paper"), std::string::npos) << r.out;
   EXPECT_FALSE(common::FileExists("job1/input"));
-  EXPECT_EQ(ReadFile("job0/args"), "\n");
+  EXPECT_EQ(ReadFile("job0/args"), "-t\nsales.dbf\n");  // titled by the data file
   EXPECT_EQ(ReadFile("job0/input").rfind("%PDF-", 0), 0u);
   EXPECT_GT(testing_support::PdfPageCount("job0/input"), 2);
 }

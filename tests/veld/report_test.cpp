@@ -94,16 +94,19 @@ TEST_F(VeldReportTest, LongValuesWrapInTheirColumnWithTheSpaceLineBetween) {
 }
 
 TEST_F(VeldReportTest, ColumnMarksBeyondTheFieldsAndRepeatedFields) {
-  // NF = 3: *5 is a blank column, *7 is text; *1 twice prints the rest in the second.
-  std::string fr = "┃*1  ┃*1  ┃*5  ┃*7  ┃&field";
+  // NF = 3: *5 and *7 (a template made for more fields) are blank columns;
+  // *200, no field a data file can have, is text; *1 twice prints the rest
+  // in the second.
+  std::string fr = "┃*1  ┃*1  ┃*5  ┃*7  ┃*200┃&field";
   std::string out = Report(Template(fr), {{{G("王小明"), "1", "X"}}});
-  EXPECT_NE(out.find(G("┃王小┃明  ┃    ┃*7  ┃\r\n")), std::string::npos) << common::Utf8(out);
+  EXPECT_NE(out.find(G("┃王小┃明  ┃    ┃    ┃*200┃\r\n")), std::string::npos) << common::Utf8(out);
 }
 
-TEST_F(VeldReportTest, RecordZeroCarriesOnlyItsNumber) {
-  std::string out = Report(SalesSampleTable(), SalesRecords(), /*first=*/0);
-  EXPECT_NE(out.find(G("┃ 0  ┃        ┃        ┃        ┃\r\n")), std::string::npos);
-  EXPECT_NE(out.find(G("┃ 2  ┃李四")), std::string::npos);
+TEST_F(VeldReportTest, FirstRecordBelowOneStartsAtRecordOne) {
+  for (long first : {0L, -5L, -77777777L}) {
+    std::string out = Report(SalesSampleTable(), SalesRecords(), first);
+    EXPECT_EQ(out, ExampleReport()) << first;
+  }
 }
 
 TEST_F(VeldReportTest, RecordNumberWiderThanItsCellIsNotCut) {
@@ -322,7 +325,8 @@ TEST(VeldReportColumns, MarksWidthsAndTextBetween) {
   } cases[] = {
       {"|*0  |*1      |", 3, {{2, 4, 0}, {7, 8, 1}}},
       {"|*12 ", 6, {{2, 5, 12}}},     // runs to the end: one byte wider
-      {"|*13 |*2 |", 6, {{7, 3, 2}}},  // 13 > 2 x 6: text
+      {"|*13 |*2 |", 6, {{2, 4, 13}, {7, 3, 2}}},  // more than the fields: a blank column
+      {"|*130 |*2 |", 6, {{8, 3, 2}}},  // more than any file's fields: text
       {"|*x  |* 1 |*1|", 3, {{12, 2, 1}}},
       {"*1  *2  ", 3, {{1, 4, 1}, {5, 5, 2}}},  // touching columns stay apart
   };

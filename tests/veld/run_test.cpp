@@ -80,7 +80,8 @@ TEST_F(VeldRunTest, RecordRanges) {
       {"/B=5/E=3", 0, {5, 6}},   // E below B: up to the last record
       {"/B=2/E=4", 0, {2, 3, 4}},
       {"/B=2/E=99", 0, {2, 3, 4, 5, 6}},
-      {"/B=0/E=1", 0, {0, 1}},
+      {"/B=0/E=1", 0, {1}},      // no record 0: the first record is 1
+      {"/B=-5/E=2", 0, {1, 2}},
       {"/B=7", 1, {}},           // beyond the last record
   };
   for (const Case& c : cases) {

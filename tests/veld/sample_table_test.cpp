@@ -236,6 +236,11 @@ TEST(VeldFooterRows, DateAndPageMarksForEveryWidth) {
     EXPECT_EQ(common::Utf8(footer), c.footer) << c.tw;
     EXPECT_EQ(common::Utf8(end), c.end) << c.tw;
   }
+  // Page 100 002 needs 12 bytes: the mark moves left, the row keeps its width.
+  EXPECT_EQ(veld::PageCellWidth(99999, 3), 12);
+  EXPECT_EQ(veld::PageCellWidth(1, 2), 7);
+  EXPECT_EQ(veld::FooterRows(38, 12).first, " *#" + std::string(23, ' ') + "*^" + std::string(10, ' '));
+  EXPECT_EQ(veld::FooterRows(14, 13).first, "   *^" + std::string(11, ' '));
 }
 
 TEST_F(VeldGeneratorTest, EveryFieldRefusedGivesANarrowTable) {

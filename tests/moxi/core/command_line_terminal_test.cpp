@@ -60,5 +60,40 @@ TEST(CoreCommandLine, AFileThatCannotBeOpenedIsToldOnStandardError) {
   EXPECT_EQ(ReadFile("err.txt"), "moxi: 文件不能打开: no/such/dir.txt\n");
 }
 
+// Control characters in a name are shown escaped: a name can never
+// retitle or otherwise drive the terminal that shows the message.
+TEST(CoreCommandLine, ControlCharactersInANameAreShownEscaped) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  TmuxSession t({"/bin/sh", "-c", "\"$0\" \"$1\" 2>err.txt", dir / "moxi.exe",
+                 "nofolder\x1b]2;X\a/x\tz.txt"});
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(1)) << t.ScreenText();
+  EXPECT_EQ(ReadFile("err.txt"), "moxi: 文件不能打开: nofolder\\e]2;X\\a/x\\tz.txt\n");
+}
+
+// A terminal that cannot place the cursor is refused like an unknown one:
+// one line on standard error, status 1, nothing drawn.
+TEST(CoreCommandLine, ATerminalWithoutCursorAddressingIsRefused) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  const std::pair<const char*, const char*> cases[] = {
+      {"dumb", "The terminal type \"dumb\" cannot place the cursor: set TERM to the terminal in use.\n"},
+      {"no-such-terminal",
+       "Unknown terminal type \"no-such-terminal\": set TERM to the terminal in use.\n"},
+  };
+  for (const auto& [term, message] : cases) {
+    SCOPED_TRACE(term);
+    testing_support::ScratchDir dir;
+    testing_support::CopyProgram("moxi.exe", dir.path());
+    TmuxSession::Options options;
+    options.dir = dir.path();
+    TmuxSession t({"/bin/sh", "-c", "TERM=\"$1\" \"$0\" doc.txt 2>err.txt", dir / "moxi.exe", term},
+                  options);
+    EXPECT_EQ(t.WaitExit(15000), std::optional<int>(1)) << t.ScreenText();
+    EXPECT_EQ(ReadFile("err.txt"), message);
+    EXPECT_FALSE(std::filesystem::exists("doc.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace core_test

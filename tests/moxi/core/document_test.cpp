@@ -59,28 +59,54 @@ TEST_F(CoreDocument, LoadingAShorterDocumentEmptiesTheSlotsAboveIt) {
   EXPECT_EQ(Status().substr(0, 14), "three.txt_____");
 }
 
-// Lines of the file after the 1000th are not in the line table, but they
-// come back on every save after the document's own lines.
-TEST_F(CoreDocument, LinesBeyondTheThousandthSurviveSaving) {
-  const std::string file = NumberedLines(1, 1200);
+// Every line of a long document is there: found, reached and edited, and
+// the save changes only the line edited.
+TEST_F(CoreDocument, FiveThousandLinesAreSearchedReachedAndSaved) {
+  std::string file = NumberedLines(1, 2999) + "the needle\r\n" + NumberedLines(3001, 5000);
   Start(file);
-  EXPECT_EQ(E().lineCount, 1000);
-  EXPECT_EQ(Line(1000), "line 1000");
+  EXPECT_EQ(E().lineCount, 5000);
+  moxi::test::QueueScan(kF5);
+  moxi::test::Queue("/needle\r");
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(moxi::CursorLine(), 3000);
+  EXPECT_EQ(moxi::CursorPos(), 5);
+  EXPECT_EQ(Status().substr(19, 7), " 3000  ");
+  Scan(kCtrlPgDn);
+  EXPECT_EQ(moxi::CursorLine(), 5000);
+  EXPECT_EQ(RowText(moxi::CursorRow()), "line 5000");
+  Scan(kHome);
   Type("x");
   Scan(kF2);
-  EXPECT_EQ(File(), "x" + file);
-  // Deleting a line keeps the rest in order.
-  Scan(kF10);
-  Scan(kF2);
-  EXPECT_EQ(File(), NumberedLines(2, 1200));
+  file.replace(file.rfind("line 5000"), 0, "x");
+  EXPECT_EQ(File(), file);
 }
 
-TEST_F(CoreDocument, EmptyLastLineIsNotDroppedBeforeKeptLines) {
+// About a million lines: line 1 234 567 reached, shown with its number on
+// the status line, edited, and the save differs from the file only there.
+TEST_F(CoreDocument, MillionLineDocumentSavesOnlyTheEdit) {
+  std::string file = NumberedLines(1, 1300000);
+  Start(file);
+  EXPECT_EQ(E().lineCount, 1300000);
+  moxi::test::QueueScan(kF5);
+  moxi::test::Queue("1234567\r");
+  moxi::test::RunUntilIdle();
+  ASSERT_EQ(moxi::CursorLine(), 1234567);
+  EXPECT_EQ(RowText(moxi::CursorRow()), "line 1234567");
+  EXPECT_EQ(Status().substr(15, 16), "Line 1234567 Col");
+  Scan(kEnd);
+  Type("!");
+  Scan(kF2);
+  file.insert(file.find("line 1234567\r\n") + 12, "!");
+  EXPECT_EQ(File(), file);
+}
+
+// An empty line is the last one only at the end of the document.
+TEST_F(CoreDocument, EmptyLinePastTheThousandthStays) {
   std::string file;
   for (int i = 1; i <= 1200; ++i) file += (i == 1000 ? "" : "l" + std::to_string(i)) + "\r\n";
   Start(file);
   for (int i = 0; i < 3; ++i) Press(kCtrlR);
-  EXPECT_EQ(E().lineCount, 1000);
+  EXPECT_EQ(E().lineCount, 1200);
   Type("y");
   Scan(kF2);
   EXPECT_EQ(File(), "y" + file);
@@ -106,8 +132,7 @@ TEST(CoreLineTable, DeleteLinesAdjustsTheBlock) {
   };
   for (const DeleteCase& c : cases) {
     moxi::ResetEditor();
-    for (int i = 1; i <= 20; ++i) Line(i) = "L" + std::to_string(i);
-    E().lineCount = 20;
+    for (int i = 1; i <= 20; ++i) moxi::SetLine(i, "L" + std::to_string(i));
     E().blockFirst = c.first;
     E().blockCount = c.count;
     moxi::DeleteLines(c.from, c.n);
@@ -127,8 +152,7 @@ TEST(CoreLineTable, DeleteLinesAdjustsTheBlock) {
 
 TEST(CoreLineTable, InsertLinesMovesOrGrowsTheBlock) {
   moxi::ResetEditor();
-  for (int i = 1; i <= 5; ++i) Line(i) = "L" + std::to_string(i);
-  E().lineCount = 5;
+  for (int i = 1; i <= 5; ++i) moxi::SetLine(i, "L" + std::to_string(i));
   E().blockFirst = 2;
   E().blockCount = 2;
   moxi::InsertLines(3, 2);  // inside the block: it grows
@@ -334,22 +358,23 @@ TEST_F(CoreDocument, NameThatCannotBeOpenedEndsTheProgram) {
   EXPECT_EQ(moxi::test::ExitStatus(), 0);
 }
 
-// Every command that would need a 1001st line rings and changes nothing.
-TEST_F(CoreDocument, NoCommandGetsA1001stLine) {
+// The commands that add a line do so past the 1000th as anywhere, without
+// a bell.
+TEST_F(CoreDocument, LinesAreAddedPastTheThousandth) {
   Start(NumberedLines(1, 1000));
   const int bells = common::scripted::BellCount();
   Scan(kEnd);
-  Press("\r");  // split at the end
+  Press("\r");  // split at the end: an empty line 2
   Scan(kHome);
-  Press("\r");  // split at the start
-  Scan(kShiftF10);
+  Press("\r");  // split at the start: line 2 moves down
   Scan(kCtrlPgDn);
-  Scan(kIns);  // overwrite: Enter on the last line appends
+  Scan(kIns);  // overwrite: Enter on the last line appends one
   Press("\r");
-  EXPECT_EQ(E().lineCount, 1000);
-  EXPECT_EQ(common::scripted::BellCount(), bells + 4);
+  Type("z");
+  EXPECT_EQ(E().lineCount, 1003);
+  EXPECT_EQ(common::scripted::BellCount(), bells);
   Scan(kF2);
-  EXPECT_EQ(File(), NumberedLines(1, 1000));
+  EXPECT_EQ(File(), "line 1\r\n\r\n\r\n" + NumberedLines(2, 1000) + "z\r\n");
 }
 
 }  // namespace

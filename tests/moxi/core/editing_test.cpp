@@ -99,26 +99,20 @@ TEST_F(CoreEditing, DelBehindTheEndJoinsTheNextLine) {
 
 // A join that would pass 1500 bytes moves only what fits, and never half
 // a character; onto a line that is full nothing moves.
-TEST_F(CoreEditing, JoinAt1500MovesWholeCharactersOnly) {
-  struct Case {
+// Joined lines stay whole however long they get.
+TEST_F(CoreEditing, JoinKeepsLongLinesWhole) {
+  const struct {
     int length;  // of the cursor line, all 'a'
     std::string next;
-    std::string moved;  // what the cursor line gains
-    std::string left;   // what stays as the next line
-  } cases[] = {
-      {1495, "abcd" + Gb("中文") + "xyz", "abcd" + Gb("中"), Gb("文") + "xyz"},  // 1501: the pair stays whole
-      {1499, Gb("中") + "x", Gb("中"), "x"},
-      {1499, "xy", "x", "y"},
-      {1500, "xyz", "", "xyz"},
-  };
-  for (const Case& c : cases) {
+  } cases[] = {{1495, "abcd" + Gb("中文") + "xyz"}, {1500, "xyz"}, {4000, std::string(3000, 'b')}};
+  for (const auto& c : cases) {
     const std::string line(c.length, 'a');
-    Start(Doc({line, c.next}));
+    Start(Doc({line, c.next, "end"}));
     Scan(kEnd);
     ASSERT_EQ(moxi::CursorPos(), c.length + 1);
     Scan(kDel);
-    EXPECT_EQ(Line(1), line + c.moved) << c.length << " " << c.next;
-    EXPECT_EQ(Line(2), c.left) << c.length << " " << c.next;
+    EXPECT_EQ(Line(1), line + c.next) << c.length;
+    EXPECT_EQ(Line(2), "end") << c.length;
     EXPECT_EQ(E().lineCount, 2);
   }
 }
@@ -263,51 +257,27 @@ TEST_F(CoreEditing, KeysThatArriveTogetherAreAllCarriedOut) {
   EXPECT_EQ(Line(1), "abcdXefg");
 }
 
-TEST_F(CoreEditing, TypingPastPosition1500SplitsTheLine) {
+// Typing goes on past 1500 bytes in the same line; a line of 3000 bytes
+// edited at its end is shown there and saved whole.
+TEST_F(CoreEditing, TypingPastPosition1500KeepsTheLine) {
   Start(Doc({std::string(1499, 'a')}));
   Scan(kEnd);
   Type("bc");
-  EXPECT_EQ(Line(1), std::string(1499, 'a') + "b");
-  EXPECT_EQ(Line(2), "c");
-  EXPECT_EQ(E().lineCount, 2);
-  EXPECT_EQ(E().horizOffset, 0);
-  EXPECT_EQ(Cursor(), std::make_pair(2, 2));
-}
+  EXPECT_EQ(Line(1), std::string(1499, 'a') + "bc");
+  EXPECT_EQ(E().lineCount, 1);
+  EXPECT_EQ(moxi::CursorPos(), 1502);
 
-// Typed behind the end of a line that already holds 1500 bytes (1501 with
-// a character at 1500), the text starts a new line: the line never grows.
-TEST_F(CoreEditing, TypingBehindAFullLineStartsANewLine) {
-  const std::string full(1500, 'a');
-  const std::string pairAt1500 = std::string(1499, 'a') + Gb("中");
-  struct Case {
-    const char* what;
-    std::string line;
-    std::vector<const char*> typed;  // each after End on line 1
-    std::vector<std::string> after;
-    int cursorCol;
-  } cases[] = {
-      {"a letter", full, {"b"}, {full, "b", "next"}, 2},
-      {"a letter behind a pair at 1500", pairAt1500, {"b"}, {pairAt1500, "b", "next"}, 2},
-      {"a character", full, {"文"}, {full, Gb("文"), "next"}, 3},
-      {"a character at 1500 stays whole", std::string(1499, 'a'), {"中"},
-       {pairAt1500, "", "next"}, 1},
-      {"again and again", full, {"b", "c"}, {full, "c", "b", "next"}, 2},
-  };
-  for (const Case& c : cases) {
-    Start(Doc({c.line, "next"}));
-    for (const char* t : c.typed) {
-      Goto(1, 1);
-      Scan(kEnd);
-      Type(t);
-    }
-    std::vector<std::string> lines;
-    for (int n = 1; n <= E().lineCount; ++n) lines.push_back(Line(n));
-    EXPECT_EQ(lines, c.after) << c.what;
-    EXPECT_EQ(E().horizOffset, 0) << c.what;
-    EXPECT_EQ(RowText(1), std::string(78, 'a')) << c.what;
-    EXPECT_EQ(RowText(2), common::Utf8(Line(2))) << c.what;
-    EXPECT_EQ(Cursor(), std::make_pair(2, c.cursorCol)) << c.what;
-  }
+  std::string line;
+  while (line.size() < 3000) line += "ab" + Gb("中文");
+  Start(Doc({line, "next"}));
+  Scan(kEnd);
+  Type("xy");
+  Type("字");
+  EXPECT_EQ(E().horizOffset, 2940);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 3005 - 2940));
+  EXPECT_EQ(RowText(1), common::Utf8(line.substr(2940) + "xy" + Gb("字")));
+  Scan(kF2);
+  EXPECT_EQ(File(), Doc({line + "xy" + Gb("字"), "next"}));
 }
 
 TEST_F(CoreEditing, PageKeysAtTheEndsChangeNothing) {

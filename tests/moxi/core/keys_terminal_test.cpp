@@ -207,8 +207,10 @@ TEST(CoreKeys, XtermMetaModeAndCursorShapesAreSetAndGivenBack) {
   EXPECT_LT(metaOn, underline);
   EXPECT_LT(underline, block);
   EXPECT_LT(block, metaBack);
-  // At the end the terminal's own cursor (terminfo Se) comes back.
-  EXPECT_NE(sent.find("\x1b[2 q", metaBack), std::string::npos);
+  // At the end the terminal's own cursor shape comes back (the one its
+  // user set up, not the steady block of terminfo's Se).
+  EXPECT_NE(sent.find("\x1b[0 q", metaBack), std::string::npos);
+  EXPECT_EQ(sent.find("\x1b[2 q", metaBack), std::string::npos);
 }
 
 }  // namespace

@@ -158,6 +158,21 @@ TEST_F(CoreLineCommands, Jumps) {
   EXPECT_EQ(moxi::CursorLine(), 1);
 }
 
+// Alt+T and Alt+I stand in for Ctrl+Home and Ctrl+Ins, which some
+// terminals never send.
+TEST_F(CoreLineCommands, StandInsForKeysTerminalsKeep) {
+  constexpr int kAltT = 20, kAltI = 23;
+  Start(NumberedLines(1, 50));
+  Goto(10, 4);
+  Scan(kAltT);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+  Scan(kAltI);
+  EXPECT_TRUE(E().lcpMode);
+  EXPECT_NE(Status().find("Lcp ON"), std::string::npos) << Status();
+  Scan(kAltI);
+  EXPECT_FALSE(E().lcpMode);
+}
+
 TEST_F(CoreLineCommands, JumpOntoASecondByteGoesOneLeft) {
   Start(Doc({"abcd", "x", "a" + Gb("中")}));
   Goto(1, 3);

@@ -146,7 +146,7 @@ TEST_F(CoreMainLoop, ACommandThatFailsIsAbandonedAndTheDocumentStays) {
   Type("x");
   ASSERT_GT(E().topOffset, 0);
   moxi::RunGuarded([] {
-    Line(2) = "changed";
+    moxi::SetLine(2, "changed");
     throw std::out_of_range("position beyond the line");
   });
   moxi::test::RunUntilIdle();

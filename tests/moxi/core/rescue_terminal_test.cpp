@@ -162,5 +162,100 @@ TEST(RescueTerminal, DiskFullDuringF2ShowsTheNoticeAndKeepsTheOldFile) {
   EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
 }
 
+// A tmpfs of its own at dir/name, unmounted at the end.
+struct OwnDisk {
+  explicit OwnDisk(const std::string& path) : path(path) {
+    std::filesystem::create_directory(path);
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
+  }
+  ~OwnDisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+  bool MakeReadOnly() const {
+    return mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+  }
+  std::string path;
+  bool mounted = false;
+};
+
+// The rescue of a document whose name is as long as names go, and of one
+// in a folder that takes no new file: a shortened name, the state folder.
+TEST(RescueTerminal, RescueFitsTheLongestNameAndFallsBackFromAReadOnlyFolder) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  testing_support::ScratchDir dir;
+  OwnDisk disk(dir / "ro");
+  if (!disk.mounted) FAIL() << "cannot mount a tmpfs (" << std::strerror(errno) << "): run the tests as root";
+  const std::string longName(255, 'n');
+  struct Case {
+    std::string folder, name, rescue;
+  } cases[] = {
+      {dir.path(), longName, dir / (std::string(247, 'n') + ".save")},
+      {disk.path, "doc.txt", dir / "state/moxi/doc.txt.save"},
+  };
+  WriteFile(dir / longName, "abc\r\n");
+  WriteFile(disk.path + "/doc.txt", "abc\r\n");
+  ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rescue);
+    TmuxSession::Options options;
+    options.dir = c.folder;
+    options.env = {"XDG_STATE_HOME=" + dir / "state"};
+    TmuxSession t({std::string(SUITE_DIR) + "/moxi.exe", c.name}, options);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.WaitForRow(1, "abc", 15000)) << t.ScreenText();
+    t.SendText("新");
+    ASSERT_TRUE(t.WaitForRow(1, "新abc", 15000)) << t.ScreenText();
+    const int pid = ProcessIn(c.folder, "moxi.exe");
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_EQ(t.WaitExit(15000), std::optional<int>(1)) << t.ScreenText();
+    const std::string shown = c.folder == dir.path() ? c.rescue.substr(dir.path().size() + 1) : c.rescue;
+    EXPECT_TRUE(PaneShows(t, "; the changed document is in " + shown)) << t.ScreenText();
+    EXPECT_EQ(ReadFile(c.rescue), Gb("新") + "abc\r\n");
+  }
+}
+
+// Whether the strace log shows the folder "." opened and flushed after the
+// call that names entry (a rename onto it, or its creation).
+bool FolderFlushedAfter(const std::string& log, const std::string& call) {
+  size_t at = log.find(call);
+  if (at == std::string::npos) return false;
+  const std::string open = "openat(AT_FDCWD, \".\", O_RDONLY|O_CLOEXEC|O_DIRECTORY) = ";
+  size_t o = log.find(open, at);
+  if (o == std::string::npos) return false;
+  const std::string fd = log.substr(o + open.size(), log.find('\n', o) - o - open.size());
+  size_t f = log.find("fsync(" + fd + ")", o);
+  return f != std::string::npos && log.substr(f, log.find('\n', f) - f).ends_with("= 0");
+}
+
+// A save and a rescue each flush the folder once the new entry is in it,
+// so that a crash right after cannot lose the file.
+TEST(RescueTerminal, SaveAndRescueFlushTheFolder) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  if (system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+    FAIL() << "strace cannot trace here (./suite.sh installs it)";
+  for (const bool rescue : {false, true}) {
+    SCOPED_TRACE(rescue ? "rescue" : "save");
+    testing_support::ScratchDir dir;
+    testing_support::CopyProgram("moxi.exe", dir.path());
+    WriteFile("doc.txt", "abc\r\n");
+    TmuxSession t({"/usr/bin/strace", "-o", dir / "log", "-e", "trace=openat,rename,fsync",
+                   dir / "moxi.exe"});
+    StartEdited(t);
+    if (rescue) {
+      const int pid = ProcessIn(dir.path(), "moxi.exe");
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(kill(pid, SIGTERM), 0);
+    } else {
+      t.SendKeys({"F1"});
+    }
+    ASSERT_TRUE(t.WaitExit(15000).has_value()) << t.ScreenText();
+    const std::string log = ReadFile(dir / "log");
+    EXPECT_TRUE(rescue ? FolderFlushedAfter(log, "\"doc.txt.save\", O_WRONLY|O_CREAT|O_EXCL")
+                       : FolderFlushedAfter(log, "\"doc.txt\") = 0"))
+        << log;
+  }
+}
+
 }  // namespace
 }  // namespace core_test

@@ -1,6 +1,7 @@
 // The document window, the status line and the mode texts.
 #include <gtest/gtest.h>
 
+#include "moxi/core/progress.h"
 #include "tests/moxi/core/editor_fixture.h"
 
 namespace core_test {
@@ -32,7 +33,7 @@ TEST_F(CoreScreen, LineAndColumnNumbersBeforeEachKey) {
   common::scripted::Start();
   E().displayRows = 23;
   E().fileName = "x";
-  E().lineCount = 1240;
+  moxi::InsertLines(1, 1239);
   E().topOffset = 1230;
   E().modeTexts = "Ins ON_______Lcp OFF______Draw OFF_____";
   moxi::ShowStatusLine();
@@ -43,6 +44,56 @@ TEST_F(CoreScreen, LineAndColumnNumbersBeforeEachKey) {
   EXPECT_EQ(status.substr(31, 3), " 5 ");
   EXPECT_EQ(status.substr(26, 5), "__Col");
   EXPECT_EQ(Cursor(), std::make_pair(4, 5));
+}
+
+// Long numbers stay in their fields: the line number before "Col", the
+// column number before the mode texts; the longest are shortened.
+TEST_F(CoreScreen, LongLineAndColumnNumbersKeepTheStatusLine) {
+  const struct {
+    int line, pos;
+    const char* lineField;  // status columns 20-28
+    const char* colField;   // status columns 32-40
+  } cases[] = {
+      {123456, 1234567, " 123456  ", " 1234567 "},
+      {1234567, 10485761, " 1234567 ", " 10485761"},
+      {12345678, 21, " 12345678", " 21 "},
+      {123456789, 2000000001, " 123457k ", " 2000000k"},
+  };
+  for (const auto& c : cases) {
+    moxi::ResetEditor();
+    common::scripted::Start();
+    E().fileName = "x";
+    E().modeTexts = "Ins ON_______Lcp OFF______Draw OFF_____";
+    E().topOffset = c.line - 1;
+    E().horizOffset = (c.pos - 1) / 20 * 20;
+    moxi::ShowStatusLine();
+    common::Locate(1, c.pos - E().horizOffset);
+    moxi::ShowPosition();
+    const std::string status = RowBytes(24);
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(status.substr(19, 9), c.lineField);
+    EXPECT_EQ(status.substr(28, 3), "Col");
+    EXPECT_EQ(status.substr(31, strlen(c.colField)), c.colField);
+    EXPECT_EQ(status.substr(40), "Ins ON_______Lcp OFF______Draw OFF_____ ");
+  }
+}
+
+// A long open or save shows its share done before its notice; a short one
+// shows nothing.
+TEST_F(CoreScreen, ProgressOfLongWorkOnTheStatusRow) {
+  Start(Doc({"abc"}));
+  const std::string before = RowBytes(24);
+  moxi::Progress quick(Gb("正在存盘"));
+  quick.Update(1, 3);
+  EXPECT_EQ(RowBytes(24), before);
+  moxi::Progress slow(Gb("正在存盘"), std::chrono::milliseconds(0));
+  for (size_t done : {0, 37, 100}) {
+    slow.Update(done, 100);
+    const std::string share = done == 0 ? "  0% " : done == 37 ? " 37% " : "100% ";
+    EXPECT_EQ(RowBytes(24).substr(40, 39), std::string(26, '*') + share + Gb("正在存盘"));
+  }
+  EXPECT_EQ(RowBytes(24).substr(0, 40), before.substr(0, 40));
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
 TEST_F(CoreScreen, ModeTextsFollowEveryToggle) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
 #include "tests/harness/env_setting.h"
+#include "tests/harness/file_size_limit.h"
 #include "tests/harness/scratch.h"
 #include "tests/moxi/print/editor_print_test.h"
 
@@ -327,12 +329,60 @@ TEST_F(SpoolerPrint, EachPageBreakEndsOneJob) {
   EXPECT_EQ(ReadFile(dir_ / "jobs.out"), Lines(1, 6) + "<end>" + Lines(7, 10) + "<end>");
 }
 
-TEST_F(SpoolerPrint, RefusedJobIsRecovered) {
-  Spooler("cat > /dev/null; exit 1\n");
+TEST_F(SpoolerPrint, RefusedJobIsRecoveredWithTheSpoolersOwnWords) {
+  Spooler("cat > /dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1\n");
   Start(30);
   moxi::test::PressScan(81);
   EXPECT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
   EXPECT_EQ(common::scripted::RowText(1), "line 1");
   EXPECT_EQ(common::CursorRow(), 1);
   EXPECT_EQ(common::CursorCol(), 1);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()),
+            "lp refused the job for PRN: The printer or class does not exist.");
+}
+
+TEST_F(SpoolerPrint, JobsAreTitledByTheDocumentAndGoToTheirDevicesQueue) {
+  Spooler("printf '%s ' \"$@\" >> args.out; echo >> args.out; cat > /dev/null\n");
+  EnvSetting lpt2("MOXI_LPT2", nullptr), main("MOXI_PRN_QUEUE", "main"),
+      office("MOXI_LPT2_QUEUE", "office"), lpt1Queue("MOXI_LPT1_QUEUE", nullptr);
+  Start(2);
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFlpt2\r"), Outcome::Idle);
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFlpt1\r"), Outcome::Idle);  // PRN's queue serves it
+  EXPECT_EQ(ReadFile(dir_ / "args.out"),
+            "-d main -t doc.txt -o raw \n-d office -t doc.txt -o raw \n-d main -t doc.txt -o raw \n");
+}
+
+// A print file is never written through a link planted at its name: the
+// link gives way to the new file, and what it pointed to stays as it was.
+TEST_F(PrintCommand, PrintFileReplacesALinkAtItsName) {
+  Start(2);
+  WriteFile(dir_ / "victim", "precious\n");
+  ASSERT_EQ(symlink("victim", (dir_ / "OUT.PRN").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere/new", (dir_ / "DANGLING.PRN").c_str()), 0);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFout.prn\rY"), Outcome::Idle);
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFdangling.prn\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "victim"), "precious\n");
+  for (const char* name : {"OUT.PRN", "DANGLING.PRN"}) {
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ / name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(ReadFile(dir_ / name), Lines(1, 2)) << name;
+  }
+  EXPECT_FALSE(common::FileExists("nowhere"));
+}
+
+// A print file that cannot be written whole (a file size limit stands in
+// for a full disk) leaves the old file as it was and no temporary.
+TEST_F(PrintCommand, FailedPrintFileKeepsTheOldFile) {
+  Start(40);
+  WriteFile(dir_ / "OUT.PRN", "the report of last week\r\n");
+  {
+    testing_support::FileSizeLimit full(64);
+    EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFout.prn\rY"), Outcome::Idle);
+  }
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()), "cannot write OUT.PRN: File too large");
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), "the report of last week\r\n");
+  EXPECT_EQ(system(("test $(ls " + dir_.path() + " | wc -l) -eq 2").c_str()), 0)
+      << "temporary file left behind";
 }

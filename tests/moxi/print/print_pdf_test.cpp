@@ -174,7 +174,7 @@ TEST_F(PdfPrint, SpoolerJobIsOnePdfWithoutRawAndWithoutPauses) {
   ASSERT_EQ(Run(std::string(kCtrlP) + "1\r6\r1\r\rP"), Outcome::Idle);
   EXPECT_EQ(common::scripted::RowText(1), "line 1");
   EXPECT_FALSE(common::FileExists(dir_ / "job1/input"));  // one job
-  EXPECT_EQ(ReadFile(dir_ / "job0/args"), "\n");          // "lp" alone: no "-o raw"
+  EXPECT_EQ(ReadFile(dir_ / "job0/args"), "-t\ndoc.txt\n");  // no "-o raw"
   EXPECT_EQ(ReadFile(dir_ / "job0/input").rfind("%PDF-", 0), 0u);
   EXPECT_EQ(testing_support::PdfPageCount(dir_ / "job0/input"), 3);
   EXPECT_NE(testing_support::PdfPageTexts(dir_ / "job0/input").at(2).find("line 13\nline 14"), std::string::npos);
@@ -182,8 +182,47 @@ TEST_F(PdfPrint, SpoolerJobIsOnePdfWithoutRawAndWithoutPauses) {
   // Without the setting the job stays raw, byte for byte.
   unsetenv("MOXI_PRINT_FORMAT");
   ASSERT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
-  EXPECT_EQ(ReadFile(dir_ / "job1/args"), "-o\nraw\n");
+  EXPECT_EQ(ReadFile(dir_ / "job1/args"), "-t\ndoc.txt\n-o\nraw\n");
   EXPECT_EQ(ReadFile(dir_ / "job1/input"), doc);
+}
+
+TEST_F(PdfPrint, GreekLettersOfProseStayLettersBesideATableOfLineTypeTwo) {
+  std::vector<std::string> doc = {Gb("误差 Δ=0.5, μ=3, Σ 项")};
+  for (const std::string& l : Table(2, 1, 1)) doc.push_back(l);
+  StartWith(CrLf(doc));
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFgreek.pdf\r"), Outcome::Idle);
+  const std::string text = testing_support::PdfPageTexts(dir_ / "GREEK.PDF").at(0);
+  EXPECT_NE(text.find("误差 Δ =0.5, μ =3, Σ 项"), std::string::npos) << text;
+  // The table's codes are strokes, not letters in the text.
+  EXPECT_NE(text.find("1      名称i01"), std::string::npos) << text;
+  for (const char* letter : {"Δ", "Η", "Σ", "Χ", "δ", "μ", "υ"})
+    EXPECT_EQ(text.find(letter, text.find('\n')), std::string::npos) << letter << " in\n" << text;
+}
+
+TEST_F(PdfPrint, ADocumentWithoutPageMarksIsBrokenAtThePapersHeightAndSaysSo) {
+  std::string doc;
+  for (int i = 1; i <= 100; ++i) doc += "line " + std::to_string(i) + "\r\n";
+  StartWith(doc);
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFlong.pdf\r"), Outcome::Idle);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()),
+            "PDF: 1 page broken at the paper's height to fit the paper");
+  const std::vector<std::string> sheets = testing_support::PdfPageTexts(dir_ / "LONG.PDF");
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_NE(sheets[0].find("line 64\n"), std::string::npos) << sheets[0];
+  EXPECT_NE(sheets[1].find("line 65\n"), std::string::npos) << sheets[1];
+  // The next key gives the status line back.
+  moxi::test::PressScan(80);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()).find("PDF:"), std::string::npos);
+}
+
+TEST_F(PdfPrint, UnknownPaperIsNamedAfterTheJob) {
+  EnvSetting paper("MOXI_PAPER", "A7");
+  StartWith("line 1\r\n");
+  ASSERT_EQ(Run(std::string(kCtrlP) + "2\rFout.pdf\r"), Outcome::Idle);
+  EXPECT_EQ(common::scripted::RowText(moxi::StatusRow()),
+            "MOXI_PAPER=A7 is no paper (A3 A4 A5 B5 letter legal, -landscape): A4 used");
+  EXPECT_NE(testing_support::RunTool({"pdfinfo", dir_ / "OUT.PDF"}).find("595.276 x 841.89 pts"),
+            std::string::npos);
 }
 
 TEST_F(PdfPrint, FailuresEndThePrintAndLeaveNoPdf) {

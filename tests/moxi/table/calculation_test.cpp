@@ -178,13 +178,15 @@ struct FailureCase {
   std::string formula, c2First;  // cell 2 of the first line (cell 1 holds 2)
   std::string c1, c2;            // cells of the second line
   std::string first;             // cell 3 of the first line afterwards
+  std::string reason;            // on the status row until the next key
 };
 
 TEST_F(Calculation, FailuresReachTheErrorRecoveryAndKeepEarlierLines) {
   const FailureCase cases[] = {
-      {"division by zero", "C3=C1/C2", "1   ", "1   ", "0   ", "     2"},
-      {"overflow", "C3=C1^C2", "2   ", "10  ", "99  ", "     4"},
-      {"negative to a fraction", "C3=C1^C2", "2   ", "-8  ", ".5  ", "     4"},
+      {"division by zero", "C3=C1/C2", "1   ", "1   ", "0   ", "     2", "division by zero"},
+      {"overflow", "C3=C1^C2", "2   ", "10  ", "99  ", "     4", "overflow (beyond 1.7D+38)"},
+      {"negative to a fraction", "C3=C1^C2", "2   ", "-8  ", ".5  ", "     4",
+       "a negative number to a fractional power"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,11 +205,12 @@ TEST_F(Calculation, FailuresReachTheErrorRecoveryAndKeepEarlierLines) {
     EXPECT_EQ(E().topOffset, 0);
     EXPECT_EQ(Cursor(), std::make_pair(1, 1));
     EXPECT_EQ(RowText(1), "line 1");
-    EXPECT_EQ(Status().substr(0, 7), "doc.txt");
+    EXPECT_EQ(Status(), "计算出错 Calculation failed: " + c.reason);
     EXPECT_TRUE(E().modified);
-    // The editor goes on.
+    // The editor goes on; the next key brings the status line back.
     ASSERT_EQ(Press("z"), Outcome::Idle);
     EXPECT_EQ(Line(1), "zline 1");
+    EXPECT_EQ(Status().substr(0, 7), "doc.txt");
   }
 }
 
@@ -257,15 +260,17 @@ TEST_F(Calculation, FailingExpressionLeavesTheLine) {
   ASSERT_EQ(Calculate(), Outcome::Idle);
   EXPECT_EQ(Line(2), "1/0");
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+  EXPECT_EQ(Status(), "计算出错 Calculation failed: division by zero");
 }
 
-TEST_F(Calculation, ExpressionThatWouldPassTheLongestLineIsRefused) {
+TEST_F(Calculation, ExpressionPastPosition1500IsCalculated) {
   const std::string line = std::string(1494, 'x') + " 1+2";
   Start(Doc({line}));
   moxi::GotoPosition(1, 1499);
+  const int bells = common::scripted::BellCount();
   ASSERT_EQ(Calculate(), Outcome::Idle);
-  EXPECT_EQ(Line(1), line);
-  EXPECT_GE(common::scripted::BellCount(), 1);
+  EXPECT_EQ(common::TrimRight(Line(1)), line + "=3");
+  EXPECT_EQ(common::scripted::BellCount(), bells);
 }
 
 TEST(GetCell, CellsBetweenVerticalLines) {

@@ -233,7 +233,8 @@ TEST_F(ColumnWidth, BlockFormNeedsABlockInTheWindow) {
   EXPECT_EQ(Line(2), "line 2");
 }
 
-TEST_F(ColumnWidth, LinesThatWouldPassTheLengthLimitRefuseTheCommand) {
+// Lines grow past 1500 bytes like any others.
+TEST_F(ColumnWidth, LinesGrowPast1500Bytes) {
   struct Case {
     const char* what;
     std::vector<std::string> lines;
@@ -248,9 +249,11 @@ TEST_F(ColumnWidth, LinesThatWouldPassTheLengthLimitRefuseTheCommand) {
     const int bells = common::scripted::BellCount();
     Goto(1, 3);
     Scan(kF6);
-    EXPECT_EQ(Line(1), c.lines[0]) << c.what;
-    EXPECT_EQ(Line(2), c.lines[1]) << c.what;
-    EXPECT_EQ(common::scripted::BellCount(), bells + 1) << c.what;
+    EXPECT_EQ(Line(1).size(), c.lines[0].size() + 2) << c.what;
+    EXPECT_EQ(Line(2).size(), c.lines[1].size() + 2) << c.what;
+    EXPECT_EQ(Line(2).substr(Line(2).size() - 1400), c.lines[1].substr(c.lines[1].size() - 1400))
+        << c.what;
+    EXPECT_EQ(common::scripted::BellCount(), bells) << c.what;
   }
 }
 

@@ -137,20 +137,22 @@ TEST_F(DrawMode, OnlyTheCurrentLineTypeJoins) {
 }
 
 // The document grows downward only while the line table has room.
-TEST_F(DrawMode, DownOnTheThousandthLineIsRefused) {
+TEST_F(DrawMode, DownOnTheThousandthLineGoesOn) {
   Start(core_test::NumberedLines(1, 1000));
   Play(K(kCtrlPgDn));
   ASSERT_EQ(Cursor().first + E().topOffset, 1000);
   Play(kCtrlD);
   const int bells = common::scripted::BellCount();
   Play(K(kDown));
-  EXPECT_EQ(E().lineCount, 1000);
-  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
+  Play(K(kDown));
+  EXPECT_EQ(E().lineCount, 1002);
+  EXPECT_EQ(common::scripted::BellCount(), bells);
   EXPECT_EQ(Line(1000), common::Gb("│") + "ne 1000");
+  EXPECT_EQ(Line(1001), common::Gb("│"));
 }
 
-// Lines keep to their length limit: no cell is drawn behind position 1500.
-TEST_F(DrawMode, NoStrokeBehindPosition1500) {
+// Strokes go on behind position 1500 like anywhere else.
+TEST_F(DrawMode, StrokesBehindPosition1500) {
   Start(Doc({std::string(1498, 'a')}));
   Play(K(kEnd));
   Play(kCtrlD);
@@ -159,11 +161,10 @@ TEST_F(DrawMode, NoStrokeBehindPosition1500) {
   const int bells = common::scripted::BellCount();
   Play(K(kRight));
   Play(K(kDown));
-  EXPECT_EQ(common::scripted::BellCount(), bells + 2);
-  EXPECT_EQ(E().lineCount, 1);
-  EXPECT_EQ(Line(1), std::string(1498, 'a') + common::Gb("─"));
-  EXPECT_EQ(moxi::CursorPos(), 1501);
-  EXPECT_EQ(RowText(1), std::string(58, 'a') + "─");
+  EXPECT_EQ(common::scripted::BellCount(), bells);
+  EXPECT_EQ(E().lineCount, 2);
+  EXPECT_EQ(Line(1), std::string(1498, 'a') + common::Gb("──┐"));
+  EXPECT_EQ(moxi::CursorPos(), 1503);
 }
 
 // Left in column 1 of a view scrolled sideways moves the view: the cursor

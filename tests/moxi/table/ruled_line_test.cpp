@@ -77,8 +77,8 @@ TEST_F(RuledLine, ScrolledViewGoesBackToColumnOne) {
   EXPECT_EQ(RowText(3), "x");
 }
 
-// The line block keeps its text; a full line table refuses the line.
-TEST_F(RuledLine, BlockAndFullTable) {
+// The line block keeps its text; a document of 1000 lines gets its 1001st.
+TEST_F(RuledLine, BlockAndLongDocument) {
   Start(Doc({"a", "b", "c"}));
   E().blockFirst = 2;
   E().blockCount = 2;
@@ -91,9 +91,10 @@ TEST_F(RuledLine, BlockAndFullTable) {
   const int bells = common::scripted::BellCount();
   Goto(2, 1);
   Play(kCtrlN);
-  EXPECT_EQ(E().lineCount, 1000);
-  EXPECT_EQ(Line(2), "line 2");
-  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
+  EXPECT_EQ(E().lineCount, 1001);
+  EXPECT_EQ(Line(3), "line 2");
+  EXPECT_EQ(Line(1001), "line 1000");
+  EXPECT_EQ(common::scripted::BellCount(), bells);
 }
 
 }  // namespace

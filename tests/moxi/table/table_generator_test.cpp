@@ -114,8 +114,8 @@ TEST_F(TableGenerator, InsertsTheTableTheAnswersAskFor) {
       {"60 text lines give 50", 2, {"1", "", "60", "1"}, {1}, 50, 1},
       {"not numbers: one line, one row", 2, {"1", "", "abc", "x"}, {1}, 1, 1},
       {"blank answers take the defaults", 2, {"1", " ", " ", " "}, {1}, 1, 10},
-      {"880 lines: 20 rows become 10", 880, {"1", "", "", "20"}, {1}, 1, 10},
-      {"900 lines: still one row", 900, {"1", "", "3", "5"}, {1}, 3, 1},
+      {"880 lines: 20 rows as asked", 880, {"1", "", "", "20"}, {1}, 1, 20},
+      {"900 lines: 5 rows as asked", 900, {"1", "", "3", "5"}, {1}, 3, 5},
   };
   for (const GeneratorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,19 +181,18 @@ TEST_F(TableGenerator, TypeFourCorners) {
   EXPECT_EQ(Line(6), Gb("┗━┛"));
 }
 
-TEST_F(TableGenerator, TableThatWouldPassTheLineTableIsRefused) {
-  // 960 lines: the one row of 50 text lines (52 lines) would need 1012.
+// A table takes the document past 1000 lines like any other: 960 lines and
+// 30 rows of 50 text lines give 960 + 30 * 51 + 1.
+TEST_F(TableGenerator, TableTakesTheDocumentPastAThousandLines) {
   Start(NumberedLines(1, 960));
-  ASSERT_EQ(Generate({"1", "", "50", "1"}), Outcome::Idle);
-  EXPECT_EQ(E().lineCount, 960);
-  EXPECT_EQ(Line(2), "line 2");
-  EXPECT_EQ(Line(960), "line 960");
-  EXPECT_FALSE(E().lcpMode);
-  EXPECT_GE(common::scripted::BellCount(), 1);
-  // A table that fits still comes in: one row of 38 lines fills the table.
-  ASSERT_EQ(Generate({"1", "", "38", "1"}), Outcome::Idle);
-  EXPECT_EQ(E().lineCount, 1000);
+  Goto(1, 4);
+  const int bells = common::scripted::BellCount();
+  ASSERT_EQ(Generate({"1", "", "50", "30"}), Outcome::Idle);
+  EXPECT_EQ(E().lineCount, 960 + 30 * 51 + 1);
+  ExpectTable(2, {1}, 50, 30);
+  EXPECT_EQ(Line(E().lineCount), "line 960");
   EXPECT_TRUE(E().lcpMode);
+  EXPECT_EQ(common::scripted::BellCount(), bells);
 }
 
 }  // namespace

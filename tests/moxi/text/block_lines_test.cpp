@@ -2,11 +2,15 @@
 // and the block file moxi.blk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "common/files.h"
 
 #include "common/scripted.h"
+#include "moxi/core/editing.h"
 #include "tests/moxi/text/block_fixture.h"
 
 namespace core_test {
@@ -172,40 +176,41 @@ TEST_F(BlockLines, MissingBlockFileIsAFailureThatKeepsTheDocument) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));  // the error recovery: top of the document
 }
 
-TEST_F(BlockLines, CopyThatWouldPassLine1000IsRefused) {
-  Start(NumberedLines(1, 999));
-  Mark(1, 1, 2, 1);
+// F7, the block file and Ctrl+L work past line 1000 like anywhere else.
+TEST_F(BlockLines, CopyInsertAndMovePastLine1000) {
+  Start(NumberedLines(1, 1999));
+  auto at = [](int line) {
+    moxi::GotoPosition(line, 1);
+    moxi::test::RunUntilIdle();
+  };
+  at(1200);
+  Scan(kF8);
+  at(1201);
+  Scan(kF8);
+  at(1500);
   const int bells = common::scripted::BellCount();
-  Goto(3, 1);
   Scan(kF7);
-  EXPECT_EQ(E().lineCount, 999);
-  EXPECT_EQ(Line(4), "line 4");
-  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
-  EXPECT_EQ(Text(4), "line 4");
-  // One line still fits.
-  Goto(1, 1);
-  Scan(kF8);  // cleared
-  Scan(kF8);  // line 1 alone
-  Goto(3, 1);
-  Scan(kF7);
-  EXPECT_EQ(E().lineCount, 1000);
-  EXPECT_EQ(Line(4), "line 1");
-}
+  EXPECT_EQ(E().lineCount, 2001);
+  EXPECT_EQ(Lines(1499, 1502), "line 1499|line 1500|line 1200|line 1201|");
+  EXPECT_EQ(Text(moxi::CursorRow() + 1), "line 1200");
 
-TEST_F(BlockLines, BlockFileThatWouldPassLine1000IsRefusedAndKept) {
-  Start(NumberedLines(1, 999));
+  Scan(kF8);  // cleared
   testing_support::WriteFile("moxi.blk", "x\r\ny\r\n");
   E().blockFileLines = 2;
-  const int bells = common::scripted::BellCount();
-  Goto(2, 1);
+  at(2001);
   Scan(kF7);
-  EXPECT_EQ(E().lineCount, 999);
-  EXPECT_EQ(Line(3), "line 3");
-  EXPECT_EQ(Text(3), "line 3");
-  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
-  // Still there to be inserted once the lines fit.
-  EXPECT_EQ(E().blockFileLines, 2);
-  EXPECT_EQ(File("moxi.blk"), "x\r\ny\r\n");
+  EXPECT_EQ(E().lineCount, 2003);
+  EXPECT_EQ(Lines(2000, 2003), "line 1998|line 1999|x|y|");
+  EXPECT_EQ(E().blockFileLines, 0);
+
+  at(1);
+  Scan(kF8);  // line 1 alone
+  at(1800);
+  Press(kCtrlL);
+  EXPECT_EQ(Lines(1, 1), "line 2|");
+  EXPECT_EQ(Lines(1799, 1801), "line 1798|line 1|line 1799|");
+  EXPECT_EQ(E().blockFirst, 1800);
+  EXPECT_EQ(common::scripted::BellCount(), bells);
 }
 
 TEST_F(BlockLines, MoveDoesNothingNextToOrInsideTheBlock) {
@@ -248,6 +253,27 @@ TEST_F(BlockLines, MoveTheBlockUpBelowTheCursorLine) {
   ExpectBlock(3, 2, 1, 1);
   EXPECT_EQ(MarkedRows(), "3 4 ");
 }
+
+// The block file is the editor's own name: a link planted there, dangling
+// or pointing at someone's file, is replaced and never written through.
+TEST_F(BlockLines, BlockFileReplacesALinkAtItsName) {
+  for (const char* target : {"victim", "elsewhere/new"}) {
+    SCOPED_TRACE(target);
+    testing_support::WriteFile("victim", "precious\n");
+    common::RemoveFile("moxi.blk");
+    ASSERT_EQ(symlink(target, "moxi.blk"), 0);
+    Start(NumberedLines(1, 12));
+    Mark(7, 1, 8, 1);
+    Scan(kShiftF5);
+    struct stat st;
+    ASSERT_EQ(lstat("moxi.blk", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(File("moxi.blk"), "line 7\r\nline 8\r\n");
+    EXPECT_EQ(File("victim"), "precious\n");
+    EXPECT_FALSE(common::FileExists("elsewhere"));
+  }
+}
+
 
 }  // namespace
 }  // namespace core_test

@@ -193,7 +193,9 @@ TEST_F(ColumnBlock, ShortSourceLaysBlanksThatAreTrimmed) {
   EXPECT_EQ(Line(2), "ab");
 }
 
-TEST_F(ColumnBlock, TargetPastLine1000IsRefusedBeforeAnyChange) {
+// Target rows past line 1000 are added like any others, and lines grow
+// past 1500 bytes.
+TEST_F(ColumnBlock, TargetsPastLine1000AndLongLines) {
   Start(NumberedLines(1, 999));
   E().blockFirst = 1;
   E().blockCount = 3;
@@ -203,37 +205,21 @@ TEST_F(ColumnBlock, TargetPastLine1000IsRefusedBeforeAnyChange) {
   ASSERT_EQ(moxi::CursorLine(), 999);
   ASSERT_EQ(moxi::CursorPos(), 1);
   const int bells = common::scripted::BellCount();
-  for (const char* key : {kCtrlZ, kCtrlK, kCtrlO}) {
-    Press(key);  // rows 999-1001
-    EXPECT_EQ(E().lineCount, 999) << key[0] + 0;
-    EXPECT_EQ(Line(999), "line 999") << key[0] + 0;
-    EXPECT_EQ(Line(1), "line 1") << key[0] + 0;
-  }
-  EXPECT_EQ(common::scripted::BellCount(), bells + 3);
-  moxi::test::PressScan(kUp);  // rows 998-1000 fit
-  Press(kCtrlZ);
-  EXPECT_EQ(E().lineCount, 1000);
-  EXPECT_EQ(Lines(998, 1000), "lineline 998|lineline 999|line|");
-  EXPECT_EQ(common::scripted::BellCount(), bells + 3);
-}
+  Press(kCtrlZ);  // rows 999-1001
+  EXPECT_EQ(E().lineCount, 1001);
+  EXPECT_EQ(Lines(998, 1001), "line 998|lineline 999|line|line|");
+  EXPECT_EQ(common::scripted::BellCount(), bells);
 
-TEST_F(ColumnBlock, LinePastTheLengthLimitIsRefused) {
   const std::string longLine(1498, 'x');
   Start(Doc({"abcd", longLine, "ef"}));
   E().blockFirst = 1;
   E().blockCount = 1;
   E().blockFirstCol = 1;
   E().blockLastCol = 4;
-  const int bells = common::scripted::BellCount();
   Goto(2, 1);
   Press(kCtrlZ);  // 1502 bytes
-  EXPECT_EQ(Line(2), longLine);
-  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
-  Press(kCtrlO);  // the length stays: allowed
-  EXPECT_EQ(Line(2), "abcd" + longLine.substr(4));
-  Goto(3, 1);
-  Press(kCtrlZ);
-  EXPECT_EQ(Line(3), "abcdef");
+  EXPECT_EQ(Line(2), "abcd" + longLine);
+  EXPECT_EQ(common::scripted::BellCount(), bells);
 }
 
 TEST(ColumnBlockRows, PiecesAndPlacements) {

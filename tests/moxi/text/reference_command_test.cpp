@@ -87,14 +87,21 @@ TEST_F(ReferenceCommand, ShiftF3CopiesTheRestFromTheCursorColumn) {
   EXPECT_EQ(Line(2), "12cdefgh");
 }
 
-TEST_F(ReferenceCommand, ShiftF4ShowsTheFreeRoomAndTheDistance) {
+// The free memory is the machine's: a blank for the sign, digits, a blank.
+TEST_F(ReferenceCommand, ShiftF4ShowsTheFreeMemoryAndTheDistance) {
   Start(Doc({"abc", "de"}));
   moxi::test::QueueScan(kShiftF4);
   ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::InputEnded);
   const std::string status = RowBytes(moxi::StatusRow());
-  const std::string room = Gb("剩余内存=") + " 1499995 ";
+  const std::string room = Gb("剩余内存=");
   EXPECT_EQ(status.substr(0, 4), "****");
   EXPECT_EQ(status.substr(4, room.size()), room);
+  const std::string number = status.substr(4 + room.size(), 40 - 4 - room.size());
+  EXPECT_EQ(number[0], ' ');
+  const size_t digits = number.find_first_not_of("0123456789", 1);
+  EXPECT_GT(digits, 1u) << number;
+  EXPECT_GT(std::stol(number.substr(1, digits - 1)), 0) << number;
+  EXPECT_EQ(number[digits], ' ');
   const std::string ask = Gb("F3 键需从倒退的第几行复制") + " 1 ? ";
   EXPECT_EQ(status.substr(40, ask.size()), ask);
 }

@@ -91,12 +91,5 @@ TEST(ReferenceTextTest, CopyDistanceAnswers) {
   }
 }
 
-TEST(ReferenceTextTest, FreeRoomIsWhatTheSlotsCanStillTake) {
-  std::vector<Bytes> slots(4);
-  slots[0] = Bytes(10, 'a');
-  slots[1] = Bytes(2000, 'b');  // loaded longer than the limit: no room, no debt
-  EXPECT_EQ(FreeRoom(slots, 1500), 1490 + 0 + 1500 + 1500);
-}
-
 }  // namespace
 }  // namespace moxi::text

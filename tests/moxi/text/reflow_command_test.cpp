@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/linetypes.h"
+#include "moxi/core/editing.h"
 #include "moxi/core/screen.h"
 #include "tests/moxi/core/editor_fixture.h"
 
@@ -169,25 +170,24 @@ TEST_F(ReflowCommand, BlankLinesGoAndTheIndentStays) {
   EXPECT_EQ(File(), Doc({"    one two three", "end"}));
 }
 
-TEST_F(ReflowCommand, RefusedWhenTheResultWouldNotFitTheLineTable) {
-  std::string doc = Doc({std::string(40, 'x')});
-  doc += NumberedLines(2, 990);
+// A block past line 1000 is reflowed, and the document grows as it needs.
+TEST_F(ReflowCommand, PastLine1000TheDocumentGrows) {
+  std::string doc = NumberedLines(1, 1499) + Doc({std::string(40, 'x')}) + NumberedLines(1501, 1600);
   Start(doc);
-  MarkLines(1, 1);
+  moxi::GotoPosition(1500, 1);
+  moxi::test::RunUntilIdle();
+  MarkLines(1500, 1);
   const int bells = common::scripted::BellCount();
-  moxi::test::Queue(kCtrlA);
-  moxi::test::Queue("2\r");
-  ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::InputEnded);  // the notice waits
-  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
-  // The notice replaces the prompt, whose 改 stood on columns 34-35.
-  const std::string notice = Gb("(排版后将超出1000行,未排版)");
-  EXPECT_EQ(RowBytes(moxi::StatusRow()),
-            std::string(34, '*') + notice + std::string(79 - 34 - notice.size(), '*') + " ");
-  EXPECT_EQ(E().lineCount, 990);
-  EXPECT_EQ(Line(1), std::string(40, 'x'));
-  EXPECT_EQ(Line(2), "line 2");
-  EXPECT_FALSE(E().modified);
-  EXPECT_EQ(E().reflowWidth, 76);  // the width answered is not taken either
+  Reflow("2");
+  EXPECT_EQ(common::scripted::BellCount(), bells);
+  EXPECT_EQ(E().lineCount, 1619);
+  EXPECT_EQ(Line(1499), "line 1499");
+  EXPECT_EQ(Line(1500), "xx");
+  EXPECT_EQ(Line(1519), "xx");
+  EXPECT_EQ(Line(1520), "line 1501");
+  EXPECT_EQ(E().blockFirst, 1500);
+  EXPECT_EQ(E().blockCount, 20);
+  EXPECT_TRUE(E().modified);
 }
 
 TEST_F(ReflowCommand, AResultThatJustFitsIsMade) {

@@ -119,13 +119,15 @@ TEST_F(SearchCommand, ChangeEveryGoesOnOneByteAfterEachReplacement) {
   EXPECT_EQ(Line(2), "ba");
 }
 
-TEST_F(SearchCommand, ChangeThatWouldPassTheLineLimitIsRefused) {
-  Start(Doc({"-" + std::string(1497, 'q') + "a", "a"}));
+// Lines grow past 1500 bytes; the change goes on past line 1000.
+TEST_F(SearchCommand, ChangeEveryPassesLongLinesAndLine1000) {
+  Start(Doc({"-" + std::string(1497, 'q') + "a"}) + NumberedLines(2, 1200) + Doc({"a"}));
   const int bells = common::scripted::BellCount();
   Answer("c/a/xyz//");
-  EXPECT_EQ(Line(1).size(), 1499u);  // refused: 1501 bytes
-  EXPECT_EQ(Line(2), "xyz");         // the search went on
-  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
+  EXPECT_EQ(Line(1), "-" + std::string(1497, 'q') + "xyz");
+  EXPECT_EQ(Line(1201), "xyz");
+  EXPECT_EQ(moxi::CursorLine(), 1201);
+  EXPECT_EQ(common::scripted::BellCount(), bells);
 }
 
 TEST_F(SearchCommand, AbandonedAndShortChangeCommands) {
