@@ -40,7 +40,7 @@ void Wheel(int lines) {
   const int top = lines > 0 ? std::min(e.topOffset + lines, lowest) : std::max(0, e.topOffset + lines);
   const int moved = top - e.topOffset;
   if (moved == 0) return;
-  const DocPos cursor = ToDocument(ScreenPos{CursorRow(), CursorCol()});
+  const DocPos cursor = CursorDocPos();
   if (moved > 0)
     ScrollWindow(kScrollUp, moved, 1, rows);
   else

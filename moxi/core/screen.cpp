@@ -10,8 +10,9 @@ namespace moxi {
 
 int CursorRow() { return common::CursorRow(); }
 int CursorCol() { return common::CursorCol(); }
-int CursorLine() { return common::CursorRow() + E().topOffset; }
-int CursorPos() { return common::CursorCol() + E().horizOffset; }
+int CursorLine() { return CursorDocPos().line; }
+int CursorPos() { return CursorDocPos().byte; }
+DocPos CursorDocPos() { return ToDocument(ScreenPos{common::CursorRow(), common::CursorCol()}); }
 void PutCursor(int row, int col) { common::Locate(row, col); }
 int StatusRow() { return E().displayRows + 1; }
 CursorMark MarkCursor() { return {common::CursorRow(), common::CursorCol()}; }

@@ -60,7 +60,7 @@ namespace {
 // still in view.
 void ShowAtNewSize() {
   Editor& e = E();
-  const DocPos cursor = ToDocument(ScreenPos{CursorRow(), CursorCol()});
+  const DocPos cursor = CursorDocPos();
   ApplyWindow();
   const int rows = e.displayRows;
   // More rows show more of the document above the end; fewer keep the
