@@ -61,6 +61,10 @@ namespace {
 void ShowAtNewSize() {
   Editor& e = E();
   const DocPos cursor = CursorDocPos();
+  // A failure notice over the status line stays until the next key.
+  Bytes notice;
+  if (StatusNoticeShown())
+    for (int c = 1; c < common::kScreenCols; ++c) notice.push_back(static_cast<char>(common::ScreenByte(StatusRow(), c)));
   ApplyWindow();
   const int rows = e.displayRows;
   // More rows show more of the document above the end; fewer keep the
@@ -75,7 +79,15 @@ void ShowAtNewSize() {
   const ScreenPos at = ToScreen(cursor);
   PutCursor(at.row, at.col);
   RedrawScreen();
-  if (!StatusNoticeShown()) ShowPosition();
+  if (notice.empty()) {
+    ShowPosition();
+    return;
+  }
+  PutCursor(StatusRow(), 1);
+  StatusColours();
+  common::Print(notice);
+  NormalColours();
+  PutCursor(at.row, at.col);
 }
 
 void OnResize() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/keys.h"
 #include "moxi/core/window.h"
@@ -130,6 +131,21 @@ TEST_F(CoreWindow, ResizeRedrawsAtOnceKeepingTheCursorInView) {
   EXPECT_EQ(moxi::CursorLine(), 39);
   EXPECT_EQ(moxi::CursorPos(), 121);
   EXPECT_EQ(RowText(24).substr(0, 15), "doc.txt________");
+}
+
+// A failure notice over the status line stays there, on the new last
+// row, until the next key.
+TEST_F(CoreWindow, ANoticeOutlivesAResize) {
+  StartIn(40, 132, NumberedLines(1, 60));
+  std::filesystem::create_directory("moxi.blk");  // the block file cannot be written
+  Scan(kF8);
+  Scan(88);  // Shift+F5: the block into moxi.blk
+  ASSERT_NE(StatusText().find("cannot replace moxi.blk"), std::string::npos) << StatusText();
+  ASSERT_EQ(Resize(30, 100), Outcome::Idle);
+  EXPECT_EQ(moxi::StatusRow(), 30);
+  EXPECT_NE(StatusText().find("cannot replace moxi.blk"), std::string::npos) << StatusText();
+  Scan(kDown);
+  EXPECT_EQ(StatusText().substr(0, 15), "doc.txt________");
 }
 
 // Keys queued around a resize are each carried out once.
