@@ -3,6 +3,7 @@
 // translated into DOS key texts. While nothing is to be done it sleeps
 // until a key, a signal or the hang-up wakes it.
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -128,51 +129,6 @@ void RestoreEndingSignalHandlers() {
   for (int sig = 1; sig < NSIG; ++sig) RestoreSignal(sig);
 }
 
-// While the program is stopped (Ctrl+Z in the shell that started it, or
-// SIGTSTP from outside) the mouse belongs to the terminal again: the
-// reports are switched off before the stop and on again after it.
-char g_mouseOff[32] = {};
-size_t g_mouseOffLen = 0;
-struct sigaction g_previousTstp;
-bool g_tstpInstalled = false;
-
-void OnStop(int sig, siginfo_t* info, void* context) {
-  if (g_mouseOffLen > 0) {
-    ssize_t n = write(1, g_mouseOff, g_mouseOffLen);
-    (void)n;
-  }
-  const struct sigaction& p = g_previousTstp;
-  if (p.sa_flags & SA_SIGINFO) {
-    if (p.sa_sigaction) p.sa_sigaction(sig, info, context);
-  } else if (p.sa_handler == SIG_DFL) {
-    // Stop as the default would, and be the handler again on continuing.
-    struct sigaction self{};
-    sigaction(SIGTSTP, &p, &self);
-    raise(SIGTSTP);
-    sigaction(SIGTSTP, &self, nullptr);
-  } else if (p.sa_handler != SIG_IGN && p.sa_handler) {
-    p.sa_handler(sig);
-  }
-}
-
-void InstallStopHandler(std::string_view mouseOff) {
-  if (g_tstpInstalled || mouseOff.size() > sizeof g_mouseOff) return;
-  std::memcpy(g_mouseOff, mouseOff.data(), mouseOff.size());
-  g_mouseOffLen = mouseOff.size();
-  struct sigaction sa{};
-  sa.sa_sigaction = OnStop;
-  sa.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  if (sigaction(SIGTSTP, &sa, &g_previousTstp) == 0) g_tstpInstalled = true;
-}
-
-void RestoreStopHandler() {
-  if (!g_tstpInstalled) return;
-  sigaction(SIGTSTP, &g_previousTstp, nullptr);
-  g_tstpInstalled = false;
-  g_mouseOffLen = 0;
-}
-
 // The terminal reports presses and the wheel (1000) in the SGR form (1006).
 constexpr std::string_view kMouseOn = "\x1b[?1000;1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006;1000l";
@@ -243,6 +199,62 @@ constexpr const wchar_t* kWideAmbiguousHint =
 // The same on the screen, short enough for one row of 80 columns.
 constexpr const wchar_t* kWideAmbiguousRow =
     L"Tables break here: set this terminal's ambiguous-width characters to narrow.";
+
+// Bracketed paste: a paste arrives marked as one, so that it is taken as
+// text and never as keys. It is off while the program is stopped, so that
+// the shell does not get the marks.
+constexpr char kPasteModeOn[] = "\x1b[?2004h";
+constexpr char kPasteModeOff[] = "\x1b[?2004l";
+struct sigaction g_previousStop;
+bool g_stopInstalled = false;
+// The modes switched off before a stop (the paste marks, the mouse
+// reports), as the handler writes them.
+char g_stopModes[64] = {};
+size_t g_stopModesLen = 0;
+
+void AddStopMode(std::string_view off) {
+  if (g_stopModesLen + off.size() > sizeof g_stopModes) return;
+  std::memcpy(g_stopModes + g_stopModesLen, off.data(), off.size());
+  g_stopModesLen += off.size();
+}
+
+void OnStop(int sig) {
+  ssize_t n = write(1, g_stopModes, g_stopModesLen);
+  (void)n;
+  if (g_previousStop.sa_handler != SIG_DFL && g_previousStop.sa_handler != SIG_IGN &&
+      !(g_previousStop.sa_flags & SA_SIGINFO)) {
+    g_previousStop.sa_handler(sig);
+    return;
+  }
+  // No handler of curses' to chain to: stop as the default would (the
+  // signal is unblocked for that, as the handler runs with it blocked).
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);
+  struct sigaction again{};
+  again.sa_handler = OnStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+}
+
+void InstallStopHandler() {
+  if (g_stopInstalled) return;
+  struct sigaction sa{};
+  sa.sa_handler = OnStop;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  if (sigaction(SIGTSTP, &sa, &g_previousStop) == 0) g_stopInstalled = true;
+}
+
+void RestoreStopHandler() {
+  if (!g_stopInstalled) return;
+  sigaction(SIGTSTP, &g_previousStop, nullptr);
+  g_stopInstalled = false;
+  g_stopModesLen = 0;
+}
 
 // What gives the terminal its own cursor shape back: DECSCUSR 0 brings the
 // shape its user set up, where the descriptions' Se forces a steady block.
@@ -405,6 +417,7 @@ class TerminalPresenter : public Presenter {
     for (;;) {
       // Stopped and continued: curses has drawn its own idea of the screen.
       if (term::TakeContinued()) {
+        writer_->PutRaw(kPasteModeOn);
         valid_ = false;
         if (mouse_) writer_->PutRaw(kMouseOn);
         Update(screen);
@@ -450,7 +463,7 @@ class TerminalPresenter : public Presenter {
     if (on) {
       leaveKeys_ += kMouseOff;
       AppendBytes(kMouseOff);
-      InstallStopHandler(kMouseOff);
+      AddStopMode(kMouseOff);
     }
   }
 
@@ -574,6 +587,11 @@ class TerminalPresenter : public Presenter {
       writer_->Flush();
       leaveKeys_ += "\x1b[?1036r";
     }
+    writer_->PutRaw(kPasteModeOn);
+    writer_->Flush();
+    leaveKeys_ += kPasteModeOff;
+    AddStopMode(kPasteModeOff);
+    InstallStopHandler();
     cursorShapes_ = TerminfoStringOrNull("Ss") != nullptr;
     shapeReset_ = OwnCursorShape();
   }
@@ -601,6 +619,22 @@ class TerminalPresenter : public Presenter {
       int rc = wget_wch(input_, &ch);
       if (rc == ERR) return;
       Take(screen, rc, ch);
+      ReadWaitingBytes();
+    }
+  }
+
+  // The bytes that wait behind a character, read in bulk rather than one
+  // by one as curses reads them: a paste comes as thousands of bytes.
+  // Curses keeps none of its own here (the keypad is off and it has just
+  // given a whole character), so the order stays as the terminal sent it.
+  void ReadWaitingBytes() {
+    char buf[65536];
+    for (;;) {
+      pollfd p = {0, POLLIN, 0};
+      if (poll(&p, 1, 0) != 1 || !(p.revents & POLLIN)) return;
+      const ssize_t n = read(0, buf, sizeof buf);
+      if (n <= 0) return;
+      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), Clock::now());
     }
   }
 

@@ -99,6 +99,11 @@ void PushMouse(char kind, int row, int col) {
   S().keys.push_back({keys::MouseText(e), 0});
 }
 
+void PushPaste(std::string_view utf8) {
+  int bells = 0;
+  S().keys.push_back({keys::PasteKey(keys::PasteFromUtf8(utf8, &bells)), 0});
+}
+
 int QueuedKeys() { return static_cast<int>(S().keys.size()); }
 int BellCount() { return S().bells; }
 

@@ -19,6 +19,7 @@ void SetTerminalSize(int rows, int cols);
 void PushResize(int rows, int cols);
 // A mouse report in the queue (taken while the program takes the mouse).
 void PushMouse(char kind, int row, int col);
+void PushPaste(std::string_view utf8);      // a bracketed paste of the text
 int QueuedKeys();
 int BellCount();
 // Row r as bytes (the screen's width), and as UTF-8 text with trailing blanks trimmed.

@@ -29,17 +29,19 @@ Outcome Run(F&& body) {
 
 }  // namespace
 
-Outcome StartForTest(const std::string& fileName, const std::string& settings) {
-  return StartForTestIn(common::kScreenRows, common::kScreenCols, fileName, settings);
+Outcome StartForTest(const std::string& fileName, const std::string& settings,
+                     const std::string& answers) {
+  return StartForTestIn(common::kScreenRows, common::kScreenCols, fileName, settings, answers);
 }
 
-Outcome StartForTestIn(int rows, int cols, const std::string& fileName, const std::string& settings) {
+Outcome StartForTestIn(int rows, int cols, const std::string& fileName, const std::string& settings,
+                       const std::string& answers) {
   ResetEditor();
   common::scripted::Start();
   common::scripted::SetTerminalSize(rows, cols);
   LoadEmbeddedBlocks();
   if (!settings.empty()) E().settings = settings;
-  common::scripted::PushKeys(fileName + "\r");
+  common::scripted::PushKeys(fileName + "\r" + answers);
   return Run([] { StartUp(); });
 }
 
