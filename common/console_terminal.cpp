@@ -357,10 +357,11 @@ class TerminalPresenter : public Presenter {
     if (!active_) return;
     int h = 0, w = 0;
     getmaxyx(stdscr, h, w);
-    // A screen wider than the terminal still fits while what it shows
-    // does (a dialogue at the top left after the terminal shrank).
+    // A screen wider than the terminal (a dialogue after the terminal
+    // shrank, before the program takes the new size) is shown as far as
+    // the terminal reaches, while the cursor is in sight.
     int need = NeededRows(screen);
-    int needCols = std::max(kScreenCols, NeededCols(screen));
+    int needCols = std::max(kScreenCols, screen.cursorVisible ? screen.col : 1);
     if (w < needCols || h < need) {
       if (!requestShown_ || h != requestH_ || w != requestW_ || need != requestNeed_) {
         ShowRequest(h, w, needCols, need);
@@ -660,21 +661,6 @@ class TerminalPresenter : public Presenter {
     for (int r = s.rows; r > need; --r) {
       for (int c = 1; c <= s.cols; ++c) {
         if (s.at(r, c).ch != ' ') return r;
-      }
-    }
-    return need;
-  }
-
-  // The columns the screen shows something in (or has the cursor in).
-  static int NeededCols(const ScreenModel& s) {
-    int need = s.cursorVisible ? s.col : 1;
-    for (int r = 1; r <= s.rows; ++r) {
-      const Cell* cells = s.rowCells(r);
-      for (int c = s.cols; c > need; --c) {
-        if (cells[c - 1].ch != ' ' || (cells[c - 1].attr & 0x70) != (cells[0].attr & 0x70)) {
-          need = c;
-          break;
-        }
       }
     }
     return need;

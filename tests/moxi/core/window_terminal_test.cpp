@@ -86,6 +86,29 @@ TEST(WindowTerminal, ResizeRedrawsWithTheCursorInView) {
   EXPECT_EQ(LineOf(ReadFile("doc.txt"), 39), LineOf(doc, 39) + "Z");
 }
 
+// Narrowed while a question waits on the status row, the terminal shows
+// as much as it can and the answer is taken; then the window takes the
+// new width.
+TEST(WindowTerminal, NarrowedDuringADialogueTheDialogueGoesOn) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  const std::string doc = LongLines(60, 120);
+  Editor e(doc, Size(132, 40), {"doc.txt"});
+  TmuxSession& t = *e.t;
+  ASSERT_TRUE(t.WaitForRow(40, "doc.txt____", kWaitMs)) << t.ScreenText();
+  t.SendKeys({"F5"});
+  ASSERT_TRUE(t.WaitForRow(40, "****", kWaitMs)) << t.ScreenText();
+  t.Command({"resize-window", "-t", "main", "-x", "100", "-y", "40"});
+  ASSERT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return r[39].rfind("****", 0) == 0 && r[0].size() == 100; },
+                          kWaitMs)) << t.ScreenText();
+  t.SendText("30");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitUntil([&](const std::vector<std::string>&) { return StatusShows(t, 40, "Line 30 "); }, kWaitMs))
+      << t.ScreenText();
+  EXPECT_EQ(t.Row(t.Cursor().first), LineOf(doc, 30).substr(0, 98));
+  t.SendKeys({"C-q"});
+  EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0)) << t.ScreenText();
+}
+
 // The SGR form of a mouse report: button b at column x, row y (1-based).
 std::string MouseReport(int b, int x, int y) {
   return "\x1b[<" + std::to_string(b) + ";" + std::to_string(x) + ";" + std::to_string(y) + "M";
