@@ -148,6 +148,21 @@ TEST_F(CoreWindow, ANoticeOutlivesAResize) {
   EXPECT_EQ(StatusText().substr(0, 15), "doc.txt________");
 }
 
+// The settings' display lines are the rows of an 80 x 25 terminal: a
+// taller one keeps all its rows, and the answer holds when it shrinks.
+TEST_F(CoreWindow, SettingsDisplayLinesCountForTheDesignedScreen) {
+  StartIn(40, 132, NumberedLines(1, 60));
+  moxi::test::QueueScan(90);  // Shift+F7
+  moxi::test::Queue("20\r\r1\r\r\r\r");
+  ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::Idle);
+  EXPECT_EQ(E().settingsRows, 19);
+  EXPECT_EQ(E().displayRows, 39);
+  EXPECT_EQ(StatusText().substr(0, 15), "doc.txt________");
+  ASSERT_EQ(Resize(25, 80), Outcome::Idle);
+  EXPECT_EQ(E().displayRows, 19);
+  EXPECT_EQ(RowText(20).substr(0, 15), "doc.txt________");
+}
+
 // Keys queued around a resize are each carried out once.
 TEST_F(CoreWindow, NoKeyIsLostOrDoubledAcrossAResize) {
   StartIn(40, 132, Doc({"", "second"}));
