@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/failures.h"
+#include "common/keys.h"
 #include "common/number.h"
 #include "common/presenter.h"
 #include "common/text.h"
@@ -349,6 +350,20 @@ std::string InputLine(int maxLen) {
   };
   for (;;) {
     std::string key = WaitKey();
+    if (keys::IsPasteKey(key)) {
+      // A paste types its first line; a line break in it does not answer.
+      const std::string_view pasted = keys::PastedText(key);
+      const std::string_view first = pasted.substr(0, pasted.find('\n'));
+      for (size_t i = 0; i < first.size(); ++i) {
+        const bool pair = IsHighByte(static_cast<unsigned char>(first[i])) && i + 1 < first.size();
+        const std::string ch(first.substr(i, pair ? 2 : 1));
+        i += ch.size() - 1;
+        if (static_cast<unsigned char>(ch[0]) < 32 || ch[0] == '\x7f') continue;
+        if (static_cast<int>(text.size() + ch.size()) > maxLen) break;
+        echo(ch);
+      }
+      continue;
+    }
     if (key.empty() || key[0] == '\0') continue;  // extended keys take no part
     unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == 13) return text;

@@ -3,6 +3,7 @@
 // translated into DOS key texts. While nothing is to be done it sleeps
 // until a key, a signal or the hang-up wakes it.
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -193,6 +194,51 @@ constexpr const wchar_t* kWideAmbiguousHint =
 constexpr const wchar_t* kWideAmbiguousRow =
     L"Tables break here: set this terminal's ambiguous-width characters to narrow.";
 
+// Bracketed paste: a paste arrives marked as one, so that it is taken as
+// text and never as keys. It is off while the program is stopped, so that
+// the shell does not get the marks.
+constexpr char kPasteModeOn[] = "\x1b[?2004h";
+constexpr char kPasteModeOff[] = "\x1b[?2004l";
+struct sigaction g_previousStop;
+bool g_stopInstalled = false;
+
+void OnStop(int sig) {
+  ssize_t n = write(1, kPasteModeOff, sizeof kPasteModeOff - 1);
+  (void)n;
+  if (g_previousStop.sa_handler != SIG_DFL && g_previousStop.sa_handler != SIG_IGN &&
+      !(g_previousStop.sa_flags & SA_SIGINFO)) {
+    g_previousStop.sa_handler(sig);
+    return;
+  }
+  // No handler of curses' to chain to: stop as the default would (the
+  // signal is unblocked for that, as the handler runs with it blocked).
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);
+  struct sigaction again{};
+  again.sa_handler = OnStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+}
+
+void InstallStopHandler() {
+  if (g_stopInstalled) return;
+  struct sigaction sa{};
+  sa.sa_handler = OnStop;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  if (sigaction(SIGTSTP, &sa, &g_previousStop) == 0) g_stopInstalled = true;
+}
+
+void RestoreStopHandler() {
+  if (!g_stopInstalled) return;
+  sigaction(SIGTSTP, &g_previousStop, nullptr);
+  g_stopInstalled = false;
+}
+
 // What gives the terminal its own cursor shape back: DECSCUSR 0 brings the
 // shape its user set up, where the descriptions' Se forces a steady block.
 std::string OwnCursorShape() {
@@ -342,6 +388,7 @@ class TerminalPresenter : public Presenter {
     for (;;) {
       // Stopped and continued: curses has drawn its own idea of the screen.
       if (term::TakeContinued()) {
+        writer_->PutRaw(kPasteModeOn);
         valid_ = false;
         Update(screen);
       }
@@ -403,6 +450,7 @@ class TerminalPresenter : public Presenter {
       writer_->Leave();
     }
     term::RestoreResizeWake();
+    RestoreStopHandler();
     endwin();
     g_restore.active = 0;
     RestoreEndingSignalHandlers();
@@ -482,6 +530,10 @@ class TerminalPresenter : public Presenter {
       writer_->Flush();
       leaveKeys_ += "\x1b[?1036r";
     }
+    writer_->PutRaw(kPasteModeOn);
+    writer_->Flush();
+    leaveKeys_ += kPasteModeOff;
+    InstallStopHandler();
     cursorShapes_ = TerminfoStringOrNull("Ss") != nullptr;
     leaveKeys_ += OwnCursorShape();
   }
@@ -508,6 +560,22 @@ class TerminalPresenter : public Presenter {
       int rc = wget_wch(input_, &ch);
       if (rc == ERR) return;
       Take(screen, rc, ch);
+      ReadWaitingBytes();
+    }
+  }
+
+  // The bytes that wait behind a character, read in bulk rather than one
+  // by one as curses reads them: a paste comes as thousands of bytes.
+  // Curses keeps none of its own here (the keypad is off and it has just
+  // given a whole character), so the order stays as the terminal sent it.
+  void ReadWaitingBytes() {
+    char buf[65536];
+    for (;;) {
+      pollfd p = {0, POLLIN, 0};
+      if (poll(&p, 1, 0) != 1 || !(p.revents & POLLIN)) return;
+      const ssize_t n = read(0, buf, sizeof buf);
+      if (n <= 0) return;
+      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), Clock::now());
     }
   }
 

@@ -176,6 +176,8 @@ std::string Ss3Key(int mods, char final) {
   }
 }
 
+constexpr int kAltBackspaceScan = 14;
+
 bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
 Decoded Escape(std::string_view b, bool more, bool shiftAsF11) {
@@ -232,6 +234,7 @@ Decoded Escape(std::string_view b, bool more, bool shiftAsF11) {
     }
     return take(CsiKey(b.substr(2, i - 2), static_cast<char>(final), shiftAsF11), i + 1);
   }
+  if (c1 == '\x7f' || c1 == '\x08') return take(Ext(kAltBackspaceScan), 2);
   if (int scan = AltScan(c1)) return take(Ext(scan), 2);
   return escAlone();
 }
@@ -278,6 +281,45 @@ std::string Ext(int scan) {
   std::string s(1, '\0');
   s.push_back(static_cast<char>(scan));
   return s;
+}
+
+std::string PasteKey(std::string_view gbText) {
+  std::string key("\0\xFF", 2);
+  key.append(gbText.data(), gbText.size());
+  return key;
+}
+
+bool IsPasteKey(std::string_view key) {
+  return key.size() > 2 && key[0] == '\0' && key[1] == '\xFF';
+}
+
+std::string_view PastedText(std::string_view key) {
+  return IsPasteKey(key) ? key.substr(2) : std::string_view();
+}
+
+std::string PasteFromUtf8(std::string_view utf8, int* bells) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c == '\r') {
+      out.push_back('\n');
+      i += i + 1 < utf8.size() && utf8[i + 1] == '\n' ? 2 : 1;
+      continue;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    // A character as a key would give it; what GB2312 lacks is left out.
+    Decoded d = DecodeBytes(utf8.substr(i), false);
+    for (const std::string& t : d.keys.texts) out += t;
+    if (d.keys.bell) ++*bells;
+    i += d.used ? d.used : 1;
+  }
+  return out;
 }
 
 Keys FromChar(char32_t ch, int eraseChar) {
@@ -442,8 +484,50 @@ void KeyDecoder::Take(const Decoded& d) {
   times_.erase(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
+bool KeyDecoder::TakePaste() {
+  const size_t end = bytes_.find(kPasteEnd);
+  size_t take = end;
+  if (end == std::string::npos) {
+    // A part of the end mark may still be on its way: it waits.
+    const std::string_view b(bytes_);
+    take = b.size();
+    for (size_t k = b.size() > kPasteEnd.size() ? b.size() - kPasteEnd.size() + 1 : 0; k < b.size(); ++k) {
+      if (kPasteEnd.substr(0, b.size() - k) == b.substr(k)) {
+        take = k;
+        break;
+      }
+    }
+  }
+  pasted_.append(bytes_, 0, take);
+  if (!times_.empty()) pasteAt_ = times_.back();
+  const size_t used = end != std::string::npos ? end + kPasteEnd.size() : take;
+  bytes_.erase(0, used);
+  times_.erase(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(used));
+  if (end == std::string::npos) return false;
+  EndPaste();
+  return true;
+}
+
+void KeyDecoder::EndPaste() {
+  pasting_ = false;
+  std::string text = PasteFromUtf8(pasted_, &bells_);
+  pasted_.clear();
+  if (!text.empty()) keys_.push_back({PasteKey(text), pasteAt_});
+}
+
 void KeyDecoder::Decode() {
   while (!bytes_.empty()) {
+    if (pasting_) {
+      if (!TakePaste()) return;
+      continue;
+    }
+    if (std::string_view(bytes_).substr(0, kPasteStart.size()) == kPasteStart) {
+      pasting_ = true;
+      pasteAt_ = times_.front();
+      bytes_.erase(0, kPasteStart.size());
+      times_.erase(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(kPasteStart.size()));
+      continue;
+    }
     if (skipping_) {
       // The bytes that carry on or end the sequence are those that
       // DecodeBytes takes as such.
@@ -480,6 +564,13 @@ void KeyDecoder::Decode() {
 
 void KeyDecoder::Flush() {
   Decode();
+  if (pasting_) {
+    // The end mark never came: the paste is what arrived.
+    pasted_ += bytes_;
+    bytes_.clear();
+    times_.clear();
+    EndPaste();
+  }
   skipping_ = false;
   while (!bytes_.empty()) Take(DecodeBytes(bytes_, false, erase_, &terminal_));
 }
@@ -497,6 +588,12 @@ int KeyDecoder::TakeBells() {
 }
 
 int KeyDecoder::PendingWaitMs(Clock::time_point now) const {
+  if (pasting_) {
+    const Clock::time_point last = times_.empty() ? pasteAt_ : times_.back();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    last + std::chrono::milliseconds(kPasteEndDelayMs) - now).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
   if (bytes_.empty() && !skipping_) return -1;
   if (bytes_.empty()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -25,6 +25,18 @@ struct Keys {
   bool bell = false;
 };
 
+// A bracketed paste (the terminal marks it with ESC [200~ ... ESC [201~)
+// arrives as one key text: "\0\xFF" and the pasted text in GB2312, its
+// line breaks (CR, LF, CR LF) as LF. It never takes a key's meaning.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+std::string PasteKey(std::string_view gbText);
+bool IsPasteKey(std::string_view key);
+std::string_view PastedText(std::string_view key);  // the GB2312 text of a paste key
+// The pasted UTF-8 bytes in GB2312; bells counts the characters that
+// GB2312 lacks (left out) and the bytes that are no UTF-8.
+std::string PasteFromUtf8(std::string_view utf8, int* bells);
+
 // The UTF-8 bytes of a character.
 std::string Utf8Of(char32_t c);
 
@@ -72,6 +84,10 @@ struct Decoded {
 Decoded DecodeBytes(std::string_view bytes, bool more, int eraseChar = 127,
                     const TerminalKeys* terminal = nullptr);
 
+// A paste whose end mark does not come within this time after its last
+// byte is taken as it stands.
+constexpr int kPasteEndDelayMs = 2000;
+
 // How long incomplete bytes (DecodeBytes gave needMore) may wait for the
 // rest before they are decoded as they stand: a lone ESC (or ESC [ and
 // ESC O, which Alt+[ and Alt+O also send) the short escape delay; a
@@ -118,11 +134,18 @@ class KeyDecoder {
   std::deque<Clock::time_point> times_;  // when each of bytes_ was read
   bool skipping_ = false;  // inside an over-long escape sequence: drop to its end
   bool skippingSs3_ = false;  // the sequence is ESC O (digits only), else ESC [
+  bool pasting_ = false;  // inside a bracketed paste: bytes_ are pasted text
+  std::string pasted_;    // the paste so far
+  Clock::time_point pasteAt_;
   Clock::time_point skipSince_;
   std::deque<Key> keys_;
   int bells_ = 0;
 
   void Take(const Decoded& d);
+  // Inside a paste: takes the text up to its end mark; false while the
+  // end mark has not come yet.
+  bool TakePaste();
+  void EndPaste();
 };
 
 }  // namespace common::keys

@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/failures.h"
+#include "common/keys.h"
 #include "common/presenter.h"
 #include "common/text.h"
 
@@ -75,6 +76,11 @@ void PushScan(int scan, int waitedMs) {
   std::string key(1, '\0');
   key.push_back(static_cast<char>(scan));
   S().keys.push_back({key, waitedMs});
+}
+
+void PushPaste(std::string_view utf8) {
+  int bells = 0;
+  S().keys.push_back({keys::PasteKey(keys::PasteFromUtf8(utf8, &bells)), 0});
 }
 
 int QueuedKeys() { return static_cast<int>(S().keys.size()); }

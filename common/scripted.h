@@ -12,6 +12,7 @@ void PushKeys(std::string_view bytes);   // each byte one key
 void PushKeysWaited(std::string_view bytes, int waitedMs);
 void PushText(std::string_view utf8);    // UTF-8 converted to GB2312 bytes
 void PushScan(int scan, int waitedMs = 0);  // extended key "\0" + scan
+void PushPaste(std::string_view utf8);      // a bracketed paste of the text
 int QueuedKeys();
 int BellCount();
 // Row r as bytes (80), and as UTF-8 text with trailing blanks trimmed.

@@ -3,15 +3,18 @@
 // the same lines (and an empty document leaves no file). With the high bit
 // of the first byte the input follows 1200 numbered lines, so that the
 // edits (Ctrl+PgDn among them) reach a document longer than 1000 lines.
+// Undoing every edit gives back the lines as loaded.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/document_encoding.h"
 #include "fuzz/fuzz_support.h"
 #include "moxi/core/document.h"
+#include "moxi/core/history.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
 
@@ -45,6 +48,9 @@ std::vector<std::string> WithoutTrailingEmptyLines(std::vector<std::string> line
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::EnterScratchDirectory(argc, argv);
+  // The journal's syncs would be most of each run; it is not what this
+  // target checks.
+  setenv("MOXI_JOURNAL", "off", 1);
   return 0;
 }
 
@@ -57,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string(reinterpret_cast<const char*>(data) + 1 + editCount, size - 1 - editCount);
   fuzz::Write("doc.txt", original);
   if (moxi::test::StartForTest("doc.txt") != moxi::test::Outcome::Idle) return 0;
+  const std::vector<std::string> loaded = DocumentLines();
   for (size_t i = 0; i < editCount; ++i) {
     const char* edit = kEdits[data[1 + i] % kEditCount];
     // A zero byte and a scan code are one key, which Queue would take as two.
@@ -73,6 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     moxi::SaveDocument();
     saved = true;
   });
+  // Undone, every edit gives back the lines as loaded; redone, the steps
+  // are all there again.
+  {
+    moxi::History& h = moxi::E().history;
+    const size_t steps = h.position;
+    while (h.position > 0) moxi::CmdUndo();
+    moxi::CmdUndo();  // what was trimmed between the edits
+    FUZZ_CHECK(DocumentLines() == loaded);
+    for (size_t i = 0; i < steps; ++i) moxi::CmdRedo();
+    FUZZ_CHECK(h.position == steps);
+  }
   if (!saved) {
     // Refused only for GB2312 bytes that would open as UTF-8 (stray bytes
     // the edits left): the file keeps its bytes.

@@ -5,6 +5,8 @@
 //
 // Every command is defined in a file of its own subsystem.
 #pragma once
+#include <string_view>
+
 #include "common/text.h"
 
 namespace moxi {
@@ -12,6 +14,8 @@ namespace moxi {
 // ---- editor core (moxi/core) -------------------------------------------
 // Typing: one byte, or the two bytes of a GB2312 character.
 void TypeCharacter(const common::Bytes& typed);
+// A paste (GB2312, lines ended by LF): literal text at the cursor.
+void PasteText(std::string_view text);
 void CmdBackspace();          // Backspace (8)
 void CmdEnter();              // Enter (13)
 void CmdDelete();             // Del (scan 83)

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "moxi/core/document.h"
 #include "moxi/core/embedded_blocks.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/main_loop.h"
 #include "moxi/core/startup.h"
 #include "moxi/core/state.h"
@@ -48,12 +49,18 @@ int main(int argc, char** argv) {
     // The terminal went away or a signal ends the editor: what was typed
     // is kept beside the file.
     status = 1;
+    // Unsaved changes stay in the journal too; with none it has nothing to keep.
+    if (moxi::E().modified)
+      moxi::WriteJournalNow();
+    else
+      moxi::EndJournal();
     notice = "moxi: " + moxi::WhyInputEnded();
     moxi::KeptDocument kept = moxi::KeepUnsavedDocument();
     if (!kept.name.empty()) notice += "; the changed document is in " + common::ShownName(kept.name);
     if (!kept.failure.empty()) notice += "; the changed document could not be kept: " + kept.failure;
   } catch (const std::exception& e) {
     status = 2;
+    moxi::WriteJournalNow();
     notice = std::string("moxi: ") + e.what();
   }
   common::ShutdownConsole();

@@ -13,6 +13,8 @@
 #include "common/failures.h"
 #include "common/files.h"
 #include "moxi/core/file_probe.h"
+#include "moxi/core/history.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/lines.h"
 #include "moxi/core/progress.h"
 #include "moxi/core/screen.h"
@@ -70,6 +72,7 @@ void LoadDocument() {
   Editor& e = E();
   if (e.fileName.empty()) EndProgram();
   if (!NameCanBeOpened(e.fileName)) throw CannotOpen{e.fileName};
+  CheckDocumentLock(e.fileName);
   // Read before anything changes: a refused file leaves the document as it is.
   common::DecodedText doc = ReadDocument(e.fileName);
   const common::DocumentFormat format = doc.format;
@@ -91,6 +94,8 @@ void LoadDocument() {
     common::Print(Bytes(LineView(i).substr(0, kTextColumns)));
   }
   e.previousLineCount = 0;
+  ResetHistory();
+  StartJournal();
 }
 
 Bytes RefusalText(const NotConvertible& refused) {
@@ -228,13 +233,14 @@ std::string Gb2312DocumentBytes(const std::string& name) {
 
 }  // namespace
 
-void SaveDocument(const std::string& name) {
+bool SaveDocument(const std::string& name) {
   Editor& e = E();
-  if (!e.modified) return;
+  if (!e.modified) return true;
   const std::string target = name.empty() ? e.fileName : name;
+  if (!OverwriteAgreed(target)) return false;
   if (DocumentIsEmpty()) {
     common::RemoveFile(target);
-    return;
+    return true;
   }
   const bool utf8 = e.format.utf8;
   if (utf8) PrepareUtf8Save(target);
@@ -260,11 +266,14 @@ void SaveDocument(const std::string& name) {
     common::ReplaceFileAtomically(target, bytes);
   }
   e.modified = false;
+  MarkSaved();
+  JournalSaved();
 
   PutCursor(StatusRow(), 41);
   common::Print(e.modeTexts);
   NormalColours();
   PutCursor(mark.row, mark.col);
+  return true;
 }
 
 KeptDocument KeepUnsavedDocument() {
@@ -309,6 +318,7 @@ void AfterLoad() {
 
 void EndProgram() {
   Editor& e = E();
+  EndJournal();
   common::SetColour(7, 0);
   common::Cls();
   if (e.endNotice.empty() && (e.displayRows < 10 || e.videoMode == 18))

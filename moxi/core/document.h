@@ -34,8 +34,10 @@ Bytes RefusalGloss(const NotConvertible& refused);
 // the document's format, or deletes the file when the document is empty;
 // nothing when the modified flag is clear. The old file stays until the
 // new one is complete; on a failure (common::FileError, also for text that
-// a UTF-8 document cannot hold) the flag stays set.
-void SaveDocument(const std::string& name = "");
+// a UTF-8 document cannot hold) the flag stays set. When another program
+// changed the file since it was read or saved, the user is asked first:
+// false when the answer was not to write over it (nothing written).
+bool SaveDocument(const std::string& name = "");
 // When the editor must end without a word from the user (its terminal
 // went away, a signal ends it): a changed document is written to a new
 // file "<file name>.save" beside the file, which stays as it was (another

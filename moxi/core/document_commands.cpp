@@ -5,6 +5,7 @@
 #include "moxi/commands.h"
 #include "moxi/core/dialogue.h"
 #include "moxi/core/document.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/screen.h"
 
 namespace moxi {
@@ -14,8 +15,7 @@ using common::Gb;
 void CmdSave() { SaveDocument(); }
 
 void CmdSaveAndEnd() {
-  SaveDocument();
-  EndProgram();
+  if (SaveDocument()) EndProgram();
 }
 
 void CmdQuit() {
@@ -43,7 +43,10 @@ void CmdSaveAsAndEditAnother() {
           return;
         }
       }
-      SaveDocument(name);
+      if (!SaveDocument(name)) {
+        RedrawScreenAt(mark);
+        return;
+      }
     }
   }
   ScreenMessage("");
@@ -62,6 +65,10 @@ void CmdSaveAsAndEditAnother() {
       LoadDocument();
       AfterLoad();
       return;
+    } catch (const OpenElsewhere&) {
+      e.fileName = name;
+      e.previousLineCount = previous;
+      ScreenMessage("");
     } catch (const NotConvertible& refused) {
       // The current document stays; the question comes again.
       e.fileName = name;

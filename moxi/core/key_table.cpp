@@ -2,8 +2,10 @@
 // extended key, and the command that owns it.
 #include <array>
 
+#include "common/keys.h"
 #include "moxi/commands.h"
 #include "moxi/core/keys.h"
+#include "moxi/core/history.h"
 #include "moxi/core/main_loop.h"
 #include "moxi/core/state.h"
 
@@ -59,7 +61,10 @@ int StandInFor(int scan) {
 
 Command ScanCommand(int scan) {
   switch (scan) {
+    case 14: return CmdUndo;  // Alt+Backspace
     case 15: return CmdBackTab;
+    case 19: return CmdRedo;  // Alt+R
+    case 22: return CmdUndo;  // Alt+U
     case 59: return CmdSaveAndEnd;
     case 60: return CmdSave;
     case 61: return CmdReferenceCopy;
@@ -110,6 +115,10 @@ void CmdNothing() {}
 
 void DispatchKey(const std::string& key) {
   if (key.empty()) return;
+  if (common::keys::IsPasteKey(key)) {
+    PasteText(common::keys::PastedText(key));
+    return;
+  }
   if (IsExtended(key)) {
     int scan = StandInFor(ScanOf(key));
     if (E().drawMode && scan >= 69 && DrawModeKey(scan)) return;

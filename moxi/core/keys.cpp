@@ -80,20 +80,29 @@ void ArmF1(bool armed) {
   common::SetInterruptKey(armed ? kScanF1 : 0);  // also inside typed-line dialogues
 }
 
+void NoteDispatchedKey(const std::string& key) {
+  if (key == E().runKey) return;
+  E().runKey = key;
+  E().runSince = Clock::now();
+}
+
 void DropRepeats(const std::string& key) {
   if (Clock::now() - E().keyReadAt <= std::chrono::milliseconds(kFallenBehindMs)) return;
+  // Read before the run of this key began: it waited behind another
+  // command (a paste, a long one), typed ahead.
+  if (key != E().runKey || E().keyReadAt < E().runSince) return;
   for (int i = 0; i < 2; ++i) {
+    Editor::HeldKey next;
     if (!E().heldKeys.empty()) {
-      if (E().heldKeys.front().text != key) return;
-      E().heldKeys.pop_front();
-      continue;
+      next = E().heldKeys.front();
+    } else {
+      std::string text = common::PollKey(0);
+      if (text.empty()) return;
+      next = {text, common::KeyReadAt()};
+      E().heldKeys.push_back(next);
     }
-    std::string next = common::PollKey(0);
-    if (next.empty()) return;
-    if (next != key) {
-      E().heldKeys.push_back({next, common::KeyReadAt()});
-      return;
-    }
+    if (next.text != key || next.readAt < E().runSince) return;
+    E().heldKeys.pop_front();
   }
 }
 

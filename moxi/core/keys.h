@@ -32,12 +32,15 @@ std::string WaitEditorAnswer();
 // first byte of a Chinese character, both bytes; any other key as it is.
 std::string WholeKey(std::string key);
 // Left, Right, Backspace and Del: when the key being carried out waited
-// longer than a key repeat takes before the program read it, the program
-// has fallen behind a held-down key, and up to two further presses of the
-// same key waiting in the keyboard are dropped so that the key stops when
-// it is released; a different key is kept. Keys that merely arrived
-// together are all carried out.
+// longer than a key repeat takes before the program read it, while the
+// program was carrying out that same key over and over, it has fallen
+// behind a held-down key: up to two further presses of it waiting in the
+// keyboard are dropped so that the key stops when it is released. Presses
+// read before that run of the key began were typed ahead behind another
+// command (a paste, a long one) and all count, as does a different key.
 constexpr int kFallenBehindMs = 150;
+// The main loop tells which key it carries out next (for the run above).
+void NoteDispatchedKey(const std::string& key);
 void DropRepeats(const std::string& key);
 // True when no key is queued and the scripted console has run dry (tests).
 bool KeysIdle();

@@ -6,6 +6,8 @@
 #include "common/failures.h"
 #include "moxi/commands.h"
 #include "moxi/core/document.h"
+#include "moxi/core/history.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/keys.h"
 #include "moxi/core/lines.h"
 #include "moxi/core/notice.h"
@@ -15,12 +17,13 @@ namespace moxi {
 
 namespace {
 
-// Waits for a key; while none comes, one trailing blank of the cursor line
-// goes per poll. With nothing left to trim the wait blocks: an idle editor
-// sleeps until a key (or a signal) comes. Empty when the scripted console
-// ran dry.
+// Waits for a key; while none comes, the trailing blanks of the cursor line
+// go. With nothing left to trim the wait blocks: an idle editor sleeps
+// until a key (or a signal) comes, or while the journal has changes to
+// write, until they are due. Empty when the scripted console ran dry.
 std::string WaitTrimming() {
   for (;;) {
+    WriteJournalIfDue();
     std::string key = PollEditorKey(0);
     if (!key.empty()) return key;
     // The trailing blanks of the cursor line go while no key comes; all at
@@ -32,7 +35,10 @@ std::string WaitTrimming() {
       continue;
     }
     if (KeysIdle()) return std::string();
-    return WaitEditorKey();
+    const int journalDue = JournalWaitMs();
+    if (journalDue < 0) return WaitEditorKey();
+    key = PollEditorKey(journalDue);
+    if (!key.empty()) return key;
   }
 }
 
@@ -68,6 +74,8 @@ PassResult Pass() {
     e.blockHighlight = false;
   }
   ArmF1(true);
+  OpenStep(key);
+  NoteDispatchedKey(key);
   DispatchKey(key);
   return PassResult::Continue;
 }
@@ -127,6 +135,8 @@ void RunGuarded(void (*command)()) { Guard(command); }
 PassResult MainLoopPass() {
   PassResult result = PassResult::Continue;
   Guard([&] { result = Pass(); });
+  // The command's change is one step, also when the command failed.
+  CloseStep();
   return result;
 }
 

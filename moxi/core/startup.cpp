@@ -7,6 +7,7 @@
 #include "common/console.h"
 #include "common/linetypes.h"
 #include "moxi/core/document.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 
@@ -96,6 +97,11 @@ void LoadFirstDocument() {
       return;
     } catch (const CannotOpen& c) {
       EndCannotOpen(c.name);
+    } catch (const OpenElsewhere&) {
+      NormalColours();
+      common::Cls();
+      DrawStartScreen();
+      e.fileName = common::InputLine(255);
     } catch (const NotConvertible& refused) {
       NormalColours();
       common::Cls();

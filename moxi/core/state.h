@@ -13,6 +13,8 @@
 
 #include "common/document_encoding.h"
 #include "common/text.h"
+#include "moxi/core/history.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/line_store.h"
 
 namespace moxi {
@@ -87,6 +89,14 @@ struct Editor {
   std::deque<HeldKey> heldKeys;
   // When the key taken last was read from the terminal.
   std::chrono::steady_clock::time_point keyReadAt;
+  // The key that the main loop carries out over and over, and since when:
+  // presses of it read before then were typed ahead, not repeated.
+  std::string runKey;
+  std::chrono::steady_clock::time_point runSince;
+
+  // --- undo and redo, and the journal that keeps unsaved changes on disk
+  History history;
+  JournalState journal;
 
   // One line (UTF-8) printed to the terminal after the screen is gone.
   std::string endNotice;

@@ -29,12 +29,13 @@ Outcome Run(F&& body) {
 
 }  // namespace
 
-Outcome StartForTest(const std::string& fileName, const std::string& settings) {
+Outcome StartForTest(const std::string& fileName, const std::string& settings,
+                     const std::string& answers) {
   ResetEditor();
   common::scripted::Start();
   LoadEmbeddedBlocks();
   if (!settings.empty()) E().settings = settings;
-  common::scripted::PushKeys(fileName + "\r");
+  common::scripted::PushKeys(fileName + "\r" + answers);
   return Run([] { StartUp(); });
 }
 

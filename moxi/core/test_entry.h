@@ -24,7 +24,9 @@ enum class Outcome {
 
 // Fresh state, scripted console, the embedded blocks (or the given settings
 // text of 59 bytes), the file name typed at the start-up prompt, start-up.
-Outcome StartForTest(const std::string& fileName, const std::string& settings = "");
+// answers: keys queued after the name (for questions at open).
+Outcome StartForTest(const std::string& fileName, const std::string& settings = "",
+                     const std::string& answers = "");
 // Start-up as above with no name typed: the run stops (InputEnded) at the
 // file name prompt with the start-up screen shown. keyboardFlags: the BIOS
 // keyboard flags byte before start.

@@ -63,6 +63,19 @@ TEST(Input, LineEditingErasesDoubleByteCharactersWhole) {
   EXPECT_EQ(CursorRow(), 9);
 }
 
+TEST(Input, APasteTypesItsFirstLineWithoutAnsweringAndWithinTheLimit) {
+  sc::Start();
+  Locate(9, 1);
+  sc::PushKeys("x");
+  sc::PushPaste("d\x1bir/中文.txt\nsecond line");
+  sc::PushKeys("\x08\r");
+  EXPECT_EQ(InputLine(), "xdir/" + Gb("中文") + ".tx");
+  EXPECT_EQ(sc::RowText(9), "xdir/中文.tx");
+  sc::PushPaste("abcdef");
+  sc::PushKeys("\r");
+  EXPECT_EQ(InputLine(4), "abcd");
+}
+
 TEST(Input, NumberIsAskedAgainUntilWellFormed) {
   sc::Start();
   Locate(3, 5);

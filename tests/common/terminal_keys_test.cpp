@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/keys.h"
+#include "common/text.h"
 // Last: its capability macros have common names.
 #include <term.h>
 
@@ -240,6 +241,39 @@ TEST(TerminalKeys, CutOffInputWaitsThenStandsAsItIs) {
   EXPECT_EQ(f5.text, Ext(63));
   EXPECT_EQ(f5.readAt, now);
   EXPECT_EQ(timed.Pop().readAt, now + std::chrono::milliseconds(40));
+}
+
+TEST(TerminalKeys, BracketedPasteIsOneKeyOfLiteralText) {
+  TerminalKeys none;
+  using common::keys::PasteKey;
+  // Esc with a letter, Enter, Tab and a Ctrl key stay text; line breaks
+  // of every kind become LF; the keys after the paste are keys again.
+  const std::string bytes = std::string("\x1b[200~a\x1bq\r\nb\tc\x04\r") + "中" + "\n\x1b[201~\x1bq";
+  const std::vector<std::string> want = {
+      PasteKey(std::string("a\x1bq\nb\tc\x04\n") + common::Gb("中") + "\n"), Ext(16)};
+  EXPECT_EQ(Decode(none, {bytes}), want);
+  std::vector<std::string> single;
+  for (char c : bytes) single.push_back(std::string(1, c));
+  EXPECT_EQ(Decode(none, single, /*flush=*/false), want);
+  // The end mark split across reads, and text that merely resembles it.
+  EXPECT_EQ(Decode(none, {"\x1b[200~x\x1b[20", "0~y\x1b[2", "01~"}),
+            std::vector<std::string>{PasteKey("x\x1b[200~y")});
+  // An empty paste gives no key; a paste whose end never comes is what came.
+  EXPECT_EQ(Decode(none, {"\x1b[200~\x1b[201~z"}), std::vector<std::string>{"z"});
+  EXPECT_EQ(Decode(none, {"\x1b[200~ab"}), std::vector<std::string>{PasteKey("ab")});
+  KeyDecoder d(127, none);
+  auto now = KeyDecoder::Clock::now();
+  d.Feed("\x1b[200~ab", now);
+  d.Decode();
+  EXPECT_FALSE(d.HasKey());
+  EXPECT_EQ(d.PendingWaitMs(now), common::keys::kPasteEndDelayMs);
+}
+
+TEST(TerminalKeys, AltBackspaceIsAKeyNotEscThenCtrlBackspace) {
+  TerminalKeys none;
+  EXPECT_EQ(Decode(none, {"\x1b\x7f"}), std::vector<std::string>{Ext(14)});
+  EXPECT_EQ(Decode(none, {"\x1b\x08"}), std::vector<std::string>{Ext(14)});
+  EXPECT_EQ(Decode(none, {"\x1bu\x1bR"}), (std::vector<std::string>{Ext(22), Ext(19)}));
 }
 
 }  // namespace

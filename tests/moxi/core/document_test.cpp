@@ -255,7 +255,8 @@ TEST_F(CoreDocument, FailingSaveKeepsTheOldFileAndTheDocument) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
   EXPECT_EQ(File(), file);
   EXPECT_TRUE(E().modified);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "temporary file left";
+  // The document and the journal of the running editor, nothing else.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2) << "temporary file left";
   Scan(kF2);
   EXPECT_EQ(File(), "x" + file);
   EXPECT_FALSE(E().modified);

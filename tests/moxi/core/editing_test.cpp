@@ -225,24 +225,51 @@ TEST_F(CoreEditing, LeftRightAndTheEdges) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
-TEST_F(CoreEditing, HeldDownKeyStopsButOtherKeysStay) {
-  // Three Right presses that waited long before the editor read them: it
-  // has fallen behind a held-down key, and the two behind the first are the
-  // key running on; a different key behind them is kept.
-  Start(Doc({"abcdefgh"}));
-  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kRight, 400);
-  moxi::test::Queue("X");
+// A key held down while the editor falls behind: one press carried out, a
+// second before; then three more presses, read since, that each waited
+// 400 ms before the editor took them.
+void HeldDown(const std::string& key) {
+  QueueKey(key);
   moxi::test::RunUntilIdle();
-  EXPECT_EQ(Line(1), "aXbcdefgh");
+  E().runSince -= std::chrono::seconds(1);  // the key has been running for a second
+  for (int i = 0; i < 3; ++i) {
+    if (key.size() == 2 && key[0] == '\0')
+      common::scripted::PushScan(static_cast<unsigned char>(key[1]), 400);
+    else
+      common::scripted::PushKeysWaited(key, 400);
+  }
+  moxi::test::RunUntilIdle();
+}
+
+TEST_F(CoreEditing, HeldDownKeyStopsButOtherKeysStay) {
+  // Of the three presses that waited, the two behind the first are the key
+  // running on after its release: dropped; a different key is kept.
+  Start(Doc({"abcdefgh"}));
+  HeldDown(std::string("\0M", 2));
+  Type("X");
+  EXPECT_EQ(Line(1), "abXcdefgh");
 
   // The same for Backspace and Del; Left too.
   Start(Doc({"abcdefgh"}));
-  moxi::test::QueueScan(kEnd);
-  common::scripted::PushKeysWaited("\b\b\b", 400);
-  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kLeft, 400);
-  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kDel, 400);
-  moxi::test::RunUntilIdle();
+  Scan(kEnd);
+  HeldDown("\b");
   EXPECT_EQ(Line(1), "abcdef");
+  HeldDown(std::string("\0K", 2));
+  EXPECT_EQ(Cursor(), std::make_pair(1, 5));
+  HeldDown(std::string("\0S", 2));
+  EXPECT_EQ(Line(1), "abcd");
+}
+
+TEST_F(CoreEditing, KeysTypedAheadBehindALongCommandAllCount) {
+  // Six Backspaces that came together while the editor was busy (a paste,
+  // a long command) waited just as long, but no key was held: all count.
+  Start(Doc({"abcdefgh"}));
+  moxi::test::QueueScan(kEnd);
+  common::scripted::PushKeysWaited("\b\b\b\b\b\b", 600);
+  for (int i = 0; i < 3; ++i) common::scripted::PushScan(kLeft, 600);
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(Line(1), "ab");
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
 TEST_F(CoreEditing, KeysThatArriveTogetherAreAllCarriedOut) {

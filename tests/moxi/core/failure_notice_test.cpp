@@ -108,7 +108,7 @@ TEST_F(FailureNotice, SaveRemovesTheTemporaryAKilledSaveLeft) {
   Type("x");
   Scan(kF2);
   EXPECT_EQ(File(), Doc({"xabc"}));
-  const std::set<std::string> expected = {"doc.txt", "doc.txt.moxi-tmp-1-d4E5f6",
+  const std::set<std::string> expected = {".doc.txt.mxj", "doc.txt", "doc.txt.moxi-tmp-1-d4E5f6",
                                           "other.txt.moxi-tmp-" + dead + "-g7H8i9",
                                           "doc.txt.moxi-tmp-" + dead + "-j0K1l2",
                                           "doc.txt.moxi-tmp-" + dead + "-short"};

@@ -120,7 +120,8 @@ TEST(RescueTerminal, SignalDuringASaveLeavesNoTemporary) {
   t.SendKeys({"F2"});
   ASSERT_TRUE(t.WaitExit(15000).has_value()) << t.ScreenText();
   EXPECT_EQ(ReadFile("doc.txt"), "abc\r\n");
-  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"doc.txt", "moxi.exe"}));
+  // The journal stays: the typed character was never saved.
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{".doc.txt.mxj", "doc.txt", "moxi.exe"}));
 }
 
 // F2 on a full disk (a small tmpfs): the notice names the file and the
@@ -154,7 +155,7 @@ TEST(RescueTerminal, DiskFullDuringF2ShowsTheNoticeAndKeepsTheOldFile) {
   ASSERT_TRUE(t.WaitForRow(24, "cannot write doc.txt: No space left on device", 15000)) << t.ScreenText();
   EXPECT_EQ(t.Row(24), "cannot write doc.txt: No space left on device");
   EXPECT_TRUE(ReadFile(disk + "/doc.txt") == doc);
-  EXPECT_EQ(Entries(disk), std::set<std::string>{"doc.txt"});
+  EXPECT_EQ(Entries(disk), (std::set<std::string>{".doc.txt.mxj", "doc.txt"}));
   t.SendKeys({"End"});
   EXPECT_TRUE(t.WaitForRow(24, "doc.txt________Line 1", 15000)) << t.ScreenText();
   t.SendKeys({"C-q"});

@@ -192,7 +192,8 @@ TEST(CoreTerminal, AnEndedSessionLeavesNoEditorAndNoFilesBehind) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     names.insert(e.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"doc.txt", "moxi.exe"}));
+  // The journal of the editor that was taken along is all that stays.
+  EXPECT_EQ(names, (std::set<std::string>{".doc.txt.mxj", "doc.txt", "moxi.exe"}));
   EXPECT_EQ(ReadFile("doc.txt"), "abc\r\n");
   std::string ours = "moxi-test-" + std::to_string(getpid()) + "-";
   for (const auto& e : std::filesystem::directory_iterator("/tmp")) {

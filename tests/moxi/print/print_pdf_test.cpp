@@ -232,7 +232,8 @@ TEST_F(PdfPrint, FailuresEndThePrintAndLeaveNoPdf) {
   EXPECT_NE(common::scripted::RowText(moxi::StatusRow()).find("nowhere/OUT.PDF"),
             std::string::npos);
   EXPECT_EQ(common::scripted::RowText(1), "line 1");
-  EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "something was written";
+  // The document (and the running editor's journal) alone.
+  EXPECT_EQ(system("test $(ls -A | grep -vx '.doc.txt.mxj' | wc -l) -eq 1"), 0) << "something was written";
 
   // A full disk (a file size limit) while an older PDF is overwritten.
   WriteFile(dir_ / "OLD.PDF", "an older pdf");
@@ -245,6 +246,6 @@ TEST_F(PdfPrint, FailuresEndThePrintAndLeaveNoPdf) {
   setrlimit(RLIMIT_FSIZE, &old);
   ASSERT_EQ(outcome, Outcome::Idle);
   EXPECT_EQ(ReadFile(dir_ / "OLD.PDF"), "an older pdf");
-  EXPECT_EQ(system("test $(ls -A | wc -l) -eq 2"), 0) << "temporary file left behind";
+  EXPECT_EQ(system("test $(ls -A | grep -vx '.doc.txt.mxj' | wc -l) -eq 2"), 0) << "temporary file left behind";
   EXPECT_EQ(moxi::Line(2), Gb("中文"));
 }

@@ -149,7 +149,7 @@ const std::vector<std::string> kKeyNames = {
     "Shift+F1", "Shift+F2", "Shift+F3", "Shift+F4", "Shift+F5", "Shift+F6",
     "Shift+F7", "Shift+F8", "Shift+F9", "Shift+F10", "Ctrl+Left", "Ctrl+Right",
     "Ctrl+End", "Ctrl+PgDn", "Ctrl+Home", "Ctrl+PgUp", "Ctrl+Up",
-    "Ctrl+小键盘5", "Ctrl+Down", "Ctrl+Ins"};
+    "Ctrl+小键盘5", "Ctrl+Down", "Ctrl+Ins", "Alt+Backspace", "Alt+U", "Alt+R"};
 
 // Keys named by a key entry: a line that starts with key names joined by
 // "/", then two or more blanks, then the explanation.

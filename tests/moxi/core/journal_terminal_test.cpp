@@ -1,0 +1,125 @@
+// The journal, the lock and bracketed paste on a real terminal (tmux): the
+// editor killed and started again, two editors on one document, pastes
+// that hold key meanings.
+#include <signal.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "tests/harness/scratch.h"
+#include "tests/harness/tmux.h"
+#include "tests/moxi/core/terminal_support.h"
+
+namespace core_test {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TmuxSession;
+
+constexpr int kWaitMs = 15000;  // generous: the machine is shared
+
+// The editor started again on doc.txt in e's folder.
+std::unique_ptr<TmuxSession> Again(Editor& e) {
+  TmuxSession::Options o;
+  o.dir = e.dir.path();
+  return std::make_unique<TmuxSession>(std::vector<std::string>{e.dir / "moxi.exe", "doc.txt"}, o);
+}
+
+// Polls until the file holds text (the journal is written within 2 s).
+bool FileComesToHold(const std::string& name, const std::string& text) {
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream in(name, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (all.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void Kill(Editor& e) {
+  const int pid = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(e.t->WaitExit(kWaitMs).has_value());
+}
+
+TEST(JournalTerminal, AKilledEditorsTextComesBackWithYAndStaysWithAnotherKey) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abc\r\n", {}, {"doc.txt"});
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("新的");
+  ASSERT_TRUE(e.t->WaitForRow(1, "新的abc", kWaitMs)) << e.t->ScreenText();
+  const std::string journal = e.dir / ".doc.txt.mxj";
+  ASSERT_TRUE(FileComesToHold(journal, common::Gb("新的") + "abc")) << "not on disk within 2 s";
+  Kill(e);
+
+  // Another key: the file as it is, and the journal stays.
+  e.t = Again(e);
+  ASSERT_TRUE(e.t->WaitFor("有未存盘的修改 (2 处", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("n");
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  EXPECT_EQ(e.t->Row(1), "abc");
+  Kill(e);
+
+  e.t = Again(e);
+  ASSERT_TRUE(e.t->WaitFor("Y recovers them", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("y");
+  ASSERT_TRUE(e.t->WaitForRow(1, "新的abc", kWaitMs)) << e.t->ScreenText();
+  EXPECT_EQ(ReadFile(e.dir / "doc.txt"), "abc\r\n") << "untouched until a save";
+  e.t->SendKeys({"F2"});
+  ASSERT_TRUE(FileComesToHold(e.dir / "doc.txt", common::Gb("新的") + "abc\r\n"));
+  e.t->SendKeys({"C-q"});
+  ASSERT_EQ(e.t->WaitExit(kWaitMs), std::optional<int>(0)) << e.t->ScreenText();
+  EXPECT_FALSE(std::filesystem::exists(journal)) << "a clean end removes it";
+}
+
+TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abc\r\n", {}, {"doc.txt"});
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  const int first = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(first, 0);
+  std::unique_ptr<TmuxSession> second = Again(e);
+  ASSERT_TRUE(second->WaitFor("(进程号 " + std::to_string(first) + ")", kWaitMs)) << second->ScreenText();
+  EXPECT_NE(second->Row(2).find("process " + std::to_string(first)), std::string::npos) << second->ScreenText();
+  second->SendText("n");
+  ASSERT_TRUE(second->WaitForRow(9, "Please input the filename", kWaitMs)) << second->ScreenText();
+}
+
+TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abc\r\n", {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  t.SendKeys({"C-d"});  // draw mode: Enter and the arrows would draw
+  ASSERT_TRUE(t.WaitFor("Draw ON", kWaitMs)) << t.ScreenText();
+  std::string text;
+  for (int n = 1; n <= 200; ++n) text += "row " + std::to_string(n) + "\tend\n";
+  text += "lastword";
+  const std::string file = e.dir / "paste.txt";
+  testing_support::WriteFile(file, text);
+  t.Command({"load-buffer", file});
+  t.Command({"paste-buffer", "-p", "-t", "main"});
+  t.SendKeys({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+  // All six Backspaces count: "lastword" loses six letters.
+  ASSERT_TRUE(t.WaitUntil([](const auto& rows) {
+    for (const std::string& r : rows)
+      if (r == "laabc") return true;
+    return false;
+  }, kWaitMs)) << t.ScreenText();
+  EXPECT_NE(t.ScreenText().find("row 199 end"), std::string::npos) << t.ScreenText();
+  t.SendKeys({"F2"});
+  ASSERT_TRUE(FileComesToHold(e.dir / "doc.txt", "row 200 end\r\nlaabc\r\n"));
+  const std::string saved = ReadFile(e.dir / "doc.txt");
+  EXPECT_EQ(saved.substr(0, 26), "row 1   end\r\nrow 2   end\r\n");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 201);
+}
+
+}  // namespace
+}  // namespace core_test
