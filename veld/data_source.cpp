@@ -195,13 +195,23 @@ bool DataSource::Next(std::vector<FieldInfo>& fields) {
     }
     std::string_view raw = cursor_->Text(static_cast<int>(i));
     Previous& before = previous_[i];
-    if (raw != before.raw) {
+    const bool kept = before.rows < 256 || before.repeats * 8 > before.rows;
+    ++before.rows;
+    bool clean;
+    if (!kept) {
+      clean = ToGb2312(cp, raw, &gb_);
+    } else if (raw == before.raw) {
+      ++before.repeats;
+      clean = before.clean;
+      gb_.assign(before.gb);
+    } else {
       before.raw.assign(raw);
-      before.clean = ToGb2312(cp, raw, &before.gb);
+      before.clean = clean = ToGb2312(cp, raw, &before.gb);
+      gb_.assign(before.gb);
     }
-    if (!before.clean) ++f.marked;
-    if (f.type == 'C') f.value.assign(before.gb);
-    else PutDbfValue(f, before.gb, &f.value);
+    if (!clean) ++f.marked;
+    if (f.type == 'C') f.value.swap(gb_);
+    else PutDbfValue(f, gb_, &f.value);
   }
   return true;
 }
