@@ -169,7 +169,13 @@ long DataSource::Prepare(std::optional<long> knownCount) {
     for (size_t i = 0; i < shapes_.size(); ++i) {
       ColumnShape& c = shapes_[i];
       if (!c.NeedsValues() || cursor_->IsNull(static_cast<int>(i))) continue;
-      ToGb2312(cp, cursor_->Text(static_cast<int>(i)), &gb_);
+      std::string_view raw = cursor_->Text(static_cast<int>(i));
+      // ASCII is the same in every code page: no conversion to measure it.
+      if (std::all_of(raw.begin(), raw.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+        c.See(raw);
+        continue;
+      }
+      ToGb2312(cp, raw, &gb_);
       c.See(gb_);
     }
   }
