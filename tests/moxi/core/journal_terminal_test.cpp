@@ -61,7 +61,7 @@ TEST(JournalTerminal, AKilledEditorsTextComesBackWithYAndStaysWithAnotherKey) {
 
   // Another key: the file as it is, and the journal stays.
   e.t = Again(e);
-  ASSERT_TRUE(e.t->WaitFor("有未存盘的修改 (2 处", kWaitMs)) << e.t->ScreenText();
+  ASSERT_TRUE(e.t->WaitFor("有未存盘的修改 (1 处", kWaitMs)) << e.t->ScreenText();
   e.t->SendText("n");
   ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
   EXPECT_EQ(e.t->Row(1), "abc");
