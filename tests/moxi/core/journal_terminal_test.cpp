@@ -121,5 +121,34 @@ TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 201);
 }
 
+// What the editor writes to its terminal from now on, as it has come so far.
+struct Output {
+  explicit Output(TmuxSession& t, const std::string& file) : file(file) {
+    t.Command({"pipe-pane", "-O", "-t", "main", "cat >> '" + file + "'"});
+  }
+  bool Comes(const std::string& bytes) const { return FileComesToHold(file, bytes); }
+  std::string file;
+};
+
+TEST(JournalTerminal, BracketedPasteIsOffWhileStoppedAndAtTheEnd) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abc\r\n", {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  const int pid = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(pid, 0);
+  Output stopped(t, e.dir / "stopped.out");
+  kill(pid, SIGTSTP);
+  EXPECT_TRUE(stopped.Comes("\x1b[?2004l")) << "still on while stopped";
+  Output continued(t, e.dir / "continued.out");
+  kill(pid, SIGCONT);
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  EXPECT_TRUE(continued.Comes("\x1b[?2004h")) << "not on again";
+  Output ended(t, e.dir / "ended.out");
+  t.SendKeys({"C-q"});
+  ASSERT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0)) << t.ScreenText();
+  EXPECT_TRUE(ended.Comes("\x1b[?2004l")) << "left on at the end";
+}
+
 }  // namespace
 }  // namespace core_test
