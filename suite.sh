@@ -9,7 +9,7 @@ ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 PACKAGES=(cmake g++ make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux locales shapelib)
 # Terminal descriptions the key tests read; tools the shell tests measure with.
-PACKAGES+=(ncurses-term strace vim)
+PACKAGES+=(ncurses-term strace vim time)
 # PDF output: Cairo and Pango, a CJK font, and poppler to read the PDFs back.
 PACKAGES+=(libcairo2-dev libpango1.0-dev fonts-wqy-zenhei poppler-utils paps cups-client)
 # Peers that write and read the data files of reports and tables.

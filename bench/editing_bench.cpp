@@ -1,6 +1,6 @@
 // The editor's typing and cursor movement on the scripted console: 10 000
-// characters typed into a document of 1000 lines, and the cursor moved
-// through all of it.
+// characters typed into a document of 1000 lines, the cursor moved through
+// all of it, and single keys deep in a document of 2 000 000 lines.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -92,6 +92,42 @@ void BM_MoveThroughTheDocument(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (999 * 2 + 20 * 40));
 }
 BENCHMARK(BM_MoveThroughTheDocument)->Unit(benchmark::kMillisecond);
+
+// A key at line 1 500 000 of a document of 2 000 000 lines: typing,
+// Enter, F10 and Down, each as one keystroke. None may cost more than a
+// keystroke in a short document.
+void BM_KeysAtLine1500000Of2000000(benchmark::State& state) {
+  char tmpl[] = "/tmp/moxi-bench-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  if (chdir(dir.c_str()) != 0) std::perror("chdir");
+  {
+    std::string doc;
+    for (int i = 1; i <= 2000000; ++i) doc += "line " + std::to_string(i) + " of the document\r\n";
+    std::FILE* f = std::fopen("long.txt", "wb");
+    std::fwrite(doc.data(), 1, doc.size(), f);
+    std::fclose(f);
+  }
+  moxi::test::StartForTest("long.txt");
+  moxi::test::QueueScan(63);  // F5: go to the line
+  moxi::test::Queue("1500000\r");
+  moxi::test::RunUntilIdle();
+  constexpr char kEnter[] = "\r";
+  constexpr char kF10[] = {'\0', 68};
+  int key = 0;
+  for (auto _ : state) {
+    switch (key++ % 4) {
+      case 0: moxi::test::Queue("x"); break;
+      case 1: moxi::test::Queue(kEnter); break;
+      case 2: QueueScan(kF10); break;
+      default: QueueScan(kDown); break;
+    }
+    moxi::test::RunUntilIdle();
+  }
+  benchmark::DoNotOptimize(moxi::E().lineCount);
+  std::remove("long.txt");
+  rmdir(dir.c_str());
+}
+BENCHMARK(BM_KeysAtLine1500000Of2000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -45,7 +45,7 @@ std::vector<std::string> TakeArguments(int argc, char** argv, const ProgramUsage
         std::printf("%s (moxi suite) %s\n", u.name, SUITE_VERSION);
         std::exit(0);
       }
-      Refuse(u, "unknown option " + a);
+      Refuse(u, "unknown option " + ShownName(a));
     }
     operands.push_back(a);
   }

@@ -252,6 +252,15 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The new file keeps the owner of the one it replaces (root saving
+// someone's file); only root may do this, and the file is still written
+// when it cannot be done.
+void KeepOwner(int fd, const struct stat& old) {
+  if (old.st_uid == geteuid() && old.st_gid == getegid()) return;
+  int kept = fchown(fd, old.st_uid, old.st_gid);
+  (void)kept;
+}
+
 mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -456,12 +465,7 @@ void ReplaceFileAtomically(const std::string& name, const ByteSource& content, A
   SetPending(tmp);
   try {
     WriteAll(fd, content, name);
-    // The owner stays (root saving someone's file); only root may do this,
-    // and the file is still replaced when it cannot be done.
-    if (existed && !isLink && (st.st_uid != geteuid() || st.st_gid != getegid())) {
-      int kept = fchown(fd, st.st_uid, st.st_gid);
-      (void)kept;
-    }
+    if (existed && !isLink) KeepOwner(fd, st);
     if (fchmod(fd, mode) != 0) Fail("cannot set permissions of", name);
     if (fsync(fd) != 0) Fail("cannot flush", name);
     if (::close(fd) != 0) {
@@ -572,6 +576,7 @@ class ReplacingOutput : public OutputStream {
     if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       if (access(path_.c_str(), W_OK) != 0 && errno == EACCES) Fail("cannot open", name_);
       mode_ = st.st_mode & 07777;
+      owner_ = st;
     }
     tmp_ = TemporaryPattern(path_);
     fd_ = mkstemp(tmp_.data());
@@ -604,6 +609,7 @@ class ReplacingOutput : public OutputStream {
       return;
     }
     try {
+      if (owner_) KeepOwner(fd_, *owner_);
       if (fchmod(fd_, mode_) != 0) Fail("cannot set permissions of", name_);
       if (fsync(fd_) != 0) Fail("cannot flush", name_);
       int fd = fd_;
@@ -634,6 +640,7 @@ class ReplacingOutput : public OutputStream {
   }
   std::string name_, path_, tmp_;
   mode_t mode_ = NewFileMode();
+  std::optional<struct stat> owner_;  // the file replaced, when there was one
   int fd_ = -1;
   bool failed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 #include "common/linetypes.h"
 #include "common/rulings.h"
@@ -11,35 +12,80 @@ namespace moxitab {
 
 namespace {
 
+// Rows at the top of a table whose cells keep their lines (see Cell::lines).
+constexpr int kRowsKeptWhole = 16;
+
 bool HasVerticalStroke(int role) {
   const common::Arms a = common::ArmsOf(role);
   return a.up || a.down;
 }
 
-// One line of the block as the grid needs it.
+// One line of the block as the grid needs it: its rulings. What the line
+// reads as without them is made when it is needed, so that a long table
+// holds no second copy of its lines.
 struct ScannedLine {
-  std::vector<common::Ruling> rulings;
-  Bytes blanked;             // the line with its rulings replaced by blanks
-  // The line with its vertical strokes (the columns' edges) blanked: a
-  // horizontal line inside a cell's text ("1 ──2", "A─B") is text.
-  Bytes text;
-  std::vector<bool> starts;  // byte i (0-based) begins a character
+  const Bytes* line;
+  std::span<const common::Ruling> rulings;  // in the block's one list of them
+  // A row whose vertical rulings a value pushed off the table's frame, one
+  // for each of the frame's: where they stand. Empty for the others.
+  std::vector<int> edges;
+
+  // The line with its rulings replaced by blanks (all of them, or only
+  // those with a vertical stroke, the columns' edges: a horizontal line
+  // inside a cell's text, "1 ──2", "A─B", is text).
+  Bytes Blanked(bool onlyEdges = false) const {
+    Bytes out = *line;
+    for (const common::Ruling& r : rulings)
+      if (!onlyEdges || HasVerticalStroke(r.role)) out.replace(r.pos - 1, 2, "  ");
+    return out;
+  }
 };
 
-ScannedLine Scan(const Bytes& line, std::string_view lineType) {
-  ScannedLine s;
-  s.rulings = common::RulingsOf(line, lineType);
-  s.blanked = s.text = line;
-  for (const common::Ruling& r : s.rulings) {
-    s.blanked.replace(r.pos - 1, 2, "  ");
-    if (HasVerticalStroke(r.role)) s.text.replace(r.pos - 1, 2, "  ");
+// The lines first..last of the document with their rulings, all of which
+// go into *rulings.
+std::vector<ScannedLine> Scan(const std::vector<Bytes>& doc, int first, int last,
+                              std::string_view lineType, std::vector<common::Ruling>* rulings) {
+  std::vector<size_t> ends;
+  for (int i = first; i <= last; ++i) {
+    for (const common::Ruling& r : common::RulingsOf(doc[i], lineType)) rulings->push_back(r);
+    ends.push_back(rulings->size());
   }
-  s.starts.assign(line.size(), false);
+  rulings->shrink_to_fit();
+  std::vector<ScannedLine> lines;
+  lines.reserve(ends.size());
+  size_t from = 0;
+  for (size_t k = 0; k < ends.size(); ++k) {
+    lines.push_back({&doc[first + k], std::span<const common::Ruling>(rulings->data() + from, ends[k] - from), {}});
+    from = ends[k];
+  }
+  return lines;
+}
+
+// Whether byte i (0-based) of the line begins a character.
+std::vector<bool> CharacterStarts(const Bytes& line) {
+  std::vector<bool> starts(line.size(), false);
   for (size_t i = 0; i < line.size(); ++i) {
-    s.starts[i] = true;
+    starts[i] = true;
     if (common::IsHighByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ++i;
   }
-  return s;
+  return starts;
+}
+
+// Positions in order, those one byte apart (a line drawn a byte off) as one.
+std::vector<int> Distinct(std::vector<int> positions) {
+  std::sort(positions.begin(), positions.end());
+  std::vector<int> out;
+  for (int p : positions)
+    if (out.empty() || p > out.back() + 1) out.push_back(p);
+  return out;
+}
+
+// Where the line's rulings with a vertical stroke stand.
+std::vector<int> VerticalsOf(const ScannedLine& line) {
+  std::vector<int> at;
+  for (const common::Ruling& r : line.rulings)
+    if (HasVerticalStroke(r.role)) at.push_back(r.pos);
+  return Distinct(std::move(at));
 }
 
 // Column boundaries: where rulings with a vertical stroke stand. Positions
@@ -49,11 +95,10 @@ class Boundaries {
   explicit Boundaries(const std::vector<ScannedLine>& lines) {
     std::vector<int> all;
     for (const ScannedLine& l : lines)
-      for (const common::Ruling& r : l.rulings)
-        if (HasVerticalStroke(r.role)) all.push_back(r.pos);
-    std::sort(all.begin(), all.end());
-    for (int p : all)
-      if (x_.empty() || p > x_.back() + 1) x_.push_back(p);
+      if (l.edges.empty())
+        for (const common::Ruling& r : l.rulings)
+          if (HasVerticalStroke(r.role)) all.push_back(r.pos);
+    x_ = Distinct(std::move(all));
   }
   const std::vector<int>& positions() const { return x_; }
   int columns() const { return static_cast<int>(x_.size()) - 1; }
@@ -80,29 +125,32 @@ class Boundaries {
 
 // A rule line of the frame: nothing but rulings (and blanks).
 bool IsRuleLine(const ScannedLine& line) {
-  return !line.rulings.empty() && line.blanked.find_first_not_of(' ') == Bytes::npos;
+  return !line.rulings.empty() && line.Blanked().find_first_not_of(' ') == Bytes::npos;
 }
 
-// Lines (block-relative) with a vertical stroke more than a byte away from
-// every one that the rule lines draw.
-std::vector<int> OffTheFrame(const std::vector<ScannedLine>& lines) {
+// Lines with a vertical stroke more than a byte away from every one that
+// the rule lines draw (a value typed into the row pushed them). A line with
+// as many of them as the frame has is read by the frame, its k-th stroke
+// for the frame's k-th (its edges are set); the others are returned
+// (block-relative), to be named.
+std::vector<int> AlignToTheFrame(std::vector<ScannedLine>& lines) {
   std::vector<int> frame;
   for (const ScannedLine& l : lines)
     if (IsRuleLine(l))
-      for (const common::Ruling& r : l.rulings)
-        if (HasVerticalStroke(r.role)) frame.push_back(r.pos);
+      for (int p : VerticalsOf(l)) frame.push_back(p);
+  frame = Distinct(std::move(frame));
   std::vector<int> off;
   if (frame.empty()) return off;
-  std::sort(frame.begin(), frame.end());
-  for (size_t i = 0; i < lines.size(); ++i)
-    for (const common::Ruling& r : lines[i].rulings) {
-      if (!HasVerticalStroke(r.role)) continue;
-      auto near = std::lower_bound(frame.begin(), frame.end(), r.pos - 1);
-      if (near == frame.end() || *near > r.pos + 1) {
-        off.push_back(static_cast<int>(i));
-        break;
-      }
-    }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<int> own = VerticalsOf(lines[i]);
+    const bool aligned = std::all_of(own.begin(), own.end(), [&](int p) {
+      auto near = std::lower_bound(frame.begin(), frame.end(), p - 1);
+      return near != frame.end() && *near <= p + 1;
+    });
+    if (aligned) continue;
+    if (own.size() == frame.size()) lines[i].edges = own;
+    else off.push_back(static_cast<int>(i));
+  }
   return off;
 }
 
@@ -114,12 +162,13 @@ std::vector<std::vector<bool>> HorizontalSegments(const std::vector<ScannedLine>
   for (size_t i = 0; i < lines.size(); ++i) {
     std::fill(strokes.begin(), strokes.end(), 0);
     std::fill(text.begin(), text.end(), 0);
+    if (!lines[i].edges.empty()) continue;  // a row of text, read by its own edges
     for (const common::Ruling& r : lines[i].rulings) {
       if (r.role != common::kHorizontal) continue;
       const int j = b.ColumnOf(r.pos);
       if (j >= 0) ++strokes[j];
     }
-    const Bytes& blanked = lines[i].blanked;
+    const Bytes blanked = lines[i].Blanked();
     for (size_t p = 0; p < blanked.size(); ++p) {
       if (blanked[p] == ' ') continue;
       const int j = b.ColumnOf(static_cast<int>(p) + 1);
@@ -146,13 +195,15 @@ class UnionFind {
 
 // The bytes of one line in columns j..k, starting at a character boundary.
 Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
-  int from = b.positions()[j] + 2, to = b.positions()[k + 1] + 1;  // 1-based, inclusive
-  const int size = static_cast<int>(line.blanked.size());
-  while (from <= size && from <= to && !line.starts[from - 1]) ++from;
+  const std::vector<int>& x = line.edges.empty() ? b.positions() : line.edges;
+  int from = x[j] + 2, to = x[k + 1] + 1;  // 1-based, inclusive
+  const int size = static_cast<int>(line.line->size());
+  const std::vector<bool> starts = CharacterStarts(*line.line);
+  while (from <= size && from <= to && !starts[from - 1]) ++from;
   if (from > size || from > to) return Bytes();
   if (to >= size) to = size;
-  else if (!line.starts[to]) ++to;  // a character that begins at to stays whole
-  return line.text.substr(from - 1, to - from + 1);
+  else if (!starts[to]) ++to;  // a character that begins at to stays whole
+  return line.Blanked(true).substr(from - 1, to - from + 1);
 }
 
 // The table of lines first..last; when lines at either end lie outside
@@ -160,9 +211,23 @@ Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
 // nothing is returned (their rulings must not make columns either).
 std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int last,
                                std::string_view lineType, std::pair<int, int>* narrowed) {
-  std::vector<ScannedLine> lines;
-  for (int i = first; i <= last; ++i) lines.push_back(Scan(doc[i], lineType));
-  const Boundaries b(lines);
+  std::vector<common::Ruling> rulings;
+  std::vector<ScannedLine> lines = Scan(doc, first, last, lineType, &rulings);
+  std::vector<int> misaligned = AlignToTheFrame(lines);
+  Boundaries b(lines);
+  // A row read by the frame needs an edge for every column boundary; one
+  // that has not is read as it stands, which can change the boundaries.
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].edges.empty() && lines[i].edges.size() != b.positions().size()) {
+        lines[i].edges.clear();
+        misaligned.push_back(static_cast<int>(i));
+        dropped = true;
+      }
+    if (dropped) b = Boundaries(lines);
+  }
+  std::sort(misaligned.begin(), misaligned.end());
   const int cols = b.columns();
   if (cols < 1) return std::nullopt;
 
@@ -193,9 +258,14 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
   // has a horizontal ruling between.
   std::vector<std::vector<bool>> vertical(rows, std::vector<bool>(cols + 1, false));
   for (int a = 0; a < rows; ++a)
-    for (int i = bands[a].first; i <= bands[a].last; ++i)
+    for (int i = bands[a].first; i <= bands[a].last; ++i) {
+      if (!lines[i].edges.empty()) {
+        std::fill(vertical[a].begin(), vertical[a].end(), true);  // one stroke for each edge
+        continue;
+      }
       for (const common::Ruling& r : lines[i].rulings)
         if (HasVerticalStroke(r.role)) vertical[a][b.BoundaryOf(r.pos)] = true;
+    }
   auto ruledBelow = [&](int a, int j) {
     for (int i = bands[a].last + 1; i < bands[a + 1].first; ++i)
       if (h[i][j]) return true;
@@ -234,8 +304,9 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
   table.columnRulings = b.positions();
   table.firstLine = first;
   table.lastLine = last;
-  for (int i : OffTheFrame(lines)) table.misalignedLines.push_back(first + i);
+  for (int i : misaligned) table.misalignedLines.push_back(first + i);
   std::vector<bool> placed(rows * cols, false);
+  table.cells.reserve(static_cast<size_t>(rows) * cols);  // no copy of a long table while it grows
   for (int a = 0; a < rows; ++a)
     for (int j = 0; j < cols; ++j) {
       if (placed[unit(a, j)]) continue;
@@ -256,6 +327,9 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
         cell.lines.push_back(Segment(lines[i], b, j, right));
       cell.width = b.Width(j, right);
       cell.text = JoinCellLines(cell.lines, cell.width);
+      // Only the head rows and the last row are looked at again (a report's
+      // pages are joined there): a long table keeps its texts alone.
+      if (a >= kRowsKeptWhole && a + cell.rowSpan < rows) std::vector<Bytes>().swap(cell.lines);
       table.cells.push_back(std::move(cell));
     }
   return table;

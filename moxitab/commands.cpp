@@ -26,7 +26,9 @@ constexpr int kDefaultLineType = 3;
 
 bool FromStandardInput(const State& s) { return s.input.empty() || s.input == "-"; }
 
-std::string InputName(const State& s) { return FromStandardInput(s) ? "standard input" : s.input; }
+std::string InputName(const State& s) {
+  return FromStandardInput(s) ? "standard input" : common::ShownName(s.input);
+}
 
 std::string ReadInput(const State& s) {
   if (FromStandardInput(s)) return common::ReadStandardInput();
@@ -34,7 +36,7 @@ std::string ReadInput(const State& s) {
   if (!common::FileExists(path)) {
     std::error_code ec;
     const bool other = std::filesystem::exists(path, ec);
-    throw RunFailure{"cannot read " + s.input +
+    throw RunFailure{"cannot read " + InputName(s) +
                      (other ? ": not a file (a folder or a device)" : ": no such file")};
   }
   return common::ReadWholeFile(path);

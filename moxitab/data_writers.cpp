@@ -62,7 +62,15 @@ Bytes TablesAsCsv(const std::vector<Table>& tables) {
   Bytes out;
   for (size_t t = 0; t < tables.size(); ++t) {
     if (t) out += "\r\n";
-    out += WriteCsv(TextGrid(tables[t]));
+    // Row by row: a long table is not copied into a grid of texts first.
+    const Table& table = tables[t];
+    size_t c = 0;
+    std::vector<std::vector<Bytes>> row(1, std::vector<Bytes>(table.cols));
+    for (int r = 0; r < table.rows; ++r) {
+      std::fill(row[0].begin(), row[0].end(), Bytes());
+      for (; c < table.cells.size() && table.cells[c].row == r; ++c) row[0][table.cells[c].col] = table.cells[c].text;
+      out += WriteCsv(row);
+    }
   }
   return out;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "common/text.h"
+
 namespace moxitab {
 
 const char kUsage[] =
@@ -83,7 +85,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, State& state)
     if (arg == "--encoding") {
       if (value == "utf-8" || value == "UTF-8" || value == "utf8") state.encoding = Encoding::kUtf8;
       else if (value == "gb2312" || value == "GB2312") state.encoding = Encoding::kGb2312;
-      else return "unknown encoding " + value;
+      else return "unknown encoding " + common::ShownName(value);
     } else if (arg == "--table") {
       state.tableNumber = PositiveNumber(value);
       if (state.tableNumber == 0) return "--table needs a table number from 1";
@@ -92,7 +94,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, State& state)
       if (state.lineType < 1 || state.lineType > 5) return "--line-type needs a number from 1 to 5";
       lineTypeGiven = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option " + arg;
+      return "unknown option " + common::ShownName(arg);
     } else {
       words.push_back(arg);
     }
@@ -103,7 +105,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, State& state)
   else if (command == "html") state.command = Command::kHtml;
   else if (command == "md") state.command = Command::kMarkdown;
   else if (command == "table") state.command = Command::kTable;
-  else return "unknown command " + command;
+  else return "unknown command " + common::ShownName(command);
   if (state.command == Command::kTable) {
     if (words.size() > 2) return "table reads one CSV at most";
     if (state.tableNumber) return "--table is for csv, html and md";

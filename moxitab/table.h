@@ -15,7 +15,9 @@ struct Cell {
   int row = 0, col = 0;           // 0-based top-left unit
   int rowSpan = 1, colSpan = 1;
   Bytes text;
-  std::vector<Bytes> lines;  // its bytes on each line between its rulings
+  // Its bytes on each line between its rulings; kept for the first rows
+  // of a table and its last one (where report pages join), empty between.
+  std::vector<Bytes> lines;
   int width = 0;             // bytes between its rulings
   bool operator==(const Cell&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/failures.h"
 #include "common/text.h"
 #include "veld/run.h"
 
@@ -90,11 +91,12 @@ void ColumnShape::See(std::string_view v) {
   widest = std::max(widest, static_cast<int>(v.size()));
   if (kind != kNumber && kind != kGuess) return;
   std::optional<Decimal> d = ReadDecimal(v);
+  if (!d && kind == kNumber) {
+    // An exponent (a real of a database): as many digits as it prints.
+    if (std::optional<std::string> printed = NumberWithDecimals(v, 0))
+      d = ReadDecimal(*printed).value_or(Decimal{});
+  }
   if (!d) {
-    if (kind == kNumber) {  // an exponent: as many digits as it prints
-      widest = std::max(widest, 20);
-      return;
-    }
     numbers = false;
     return;
   }
@@ -201,6 +203,25 @@ bool DataSource::Next(std::vector<FieldInfo>& fields) {
     if (f.type == 'C') f.value.assign(before.gb);
     else PutDbfValue(f, before.gb, &f.value);
   }
+  return true;
+}
+
+bool DataSource::Read(DataFile& d, long r) {
+  if (r < next_) return false;
+  // Rows that went while the run was reading print blank, not as the row
+  // before.
+  auto ended = [&d] {
+    for (FieldInfo& f : d.fields) f.value.clear();
+    return false;
+  };
+  try {
+    for (; next_ < r; ++next_)
+      if (!Next(d.fields)) return ended();
+    if (!Next(d.fields)) return ended();
+  } catch (const SourceError& e) {
+    throw common::FileError(d.name + ": " + OneLine(e.what()));
+  }
+  ++next_;
   return true;
 }
 
@@ -332,14 +353,14 @@ void OpenSource(State& s, const SourceName& name) {
       case SourceName::kSqlite: rows = OpenSqlite(name); break;
       case SourceName::kPostgres: rows = OpenPostgres(name); break;
     }
-    d.source = std::make_shared<DataSource>(std::move(rows.cursor), std::move(rows.shapes));
-    d.recordCount = d.source->Prepare(rows.count);
-    d.fields = d.source->Fields();
+    auto source = std::make_unique<DataSource>(std::move(rows.cursor), std::move(rows.shapes));
+    d.recordCount = source->Prepare(rows.count);
+    d.fields = source->Fields();
+    d.records = std::move(source);
   } catch (const SourceError& e) {
     EndRun(1, Gb("数据源 ") + d.name + Gb(" 不能使用 (cannot be used): ") + Gb(OneLine(e.what())));
   }
   d.recordsPresent = d.recordCount;
-  d.nextRecord = 1;
 }
 
 }  // namespace veld

@@ -41,8 +41,8 @@ class RowCursor {
   virtual CodePage Encoding() const { return CodePage::kUtf8; }
 };
 
-// The source behind the report: the field values of the next record.
-struct DataSource {
+// A source behind the report: the field values of its rows in order.
+struct DataSource : RecordSource {
   DataSource(std::unique_ptr<RowCursor> cursor, std::vector<ColumnShape> shapes);
   // Widths and types the values give, and the number of rows (known
   // counts are taken as they are): one pass over the rows when needed.
@@ -51,8 +51,12 @@ struct DataSource {
   // Every value of the next row into the fields, formatted as a .dbf
   // stores it; false after the last row.
   bool Next(std::vector<FieldInfo>& fields);
+  // Record r: the rows before it are passed over. A failure of the source
+  // is a failure of a file (common::FileError).
+  bool Read(DataFile& d, long r) override;
 
  private:
+  long next_ = 1;  // the record the next row is
   std::unique_ptr<RowCursor> cursor_;
   std::vector<ColumnShape> shapes_;
   Bytes gb_;

@@ -5,7 +5,6 @@
 #include "common/failures.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "veld/data_source.h"
 #include "veld/foxpro_fields.h"
 #include "veld/run.h"
 
@@ -62,6 +61,12 @@ CodePage CodePageOf(const Bytes& baseName, unsigned char driver) {
   return CodePageOfDriver(driver).value_or(CodePage::kGb2312);
 }
 
+// The records of a .dbf, read in place: the file's bytes, in its code page,
+// with Visual FoxPro's binary fields decoded.
+struct DbfRecords : RecordSource {
+  bool Read(DataFile& d, long r) override;
+};
+
 }  // namespace
 
 void OpenDataFile(State& s, const Bytes& baseName) {
@@ -79,6 +84,7 @@ void OpenDataFile(State& s, const Bytes& baseName) {
   if (*length < 70) Unusable(d.name, "文件太短", "too short");
 
   d.file = std::make_unique<RandomFile>(common::ResolveName(d.name));
+  d.records = std::make_unique<DbfRecords>();
   d.fileLength = d.file->Length();
   std::string header = d.file->Read(0, kBlock);
   if (header.size() < kBlock) Unusable(d.name, "文件太短", "too short");
@@ -172,28 +178,6 @@ void OpenDataFile(State& s, const Bytes& baseName) {
 
 namespace {
 
-// Records of a source come in order: those before r are passed over.
-bool ReadSourceRecord(DataFile& d, long r) {
-  if (r < d.nextRecord) return false;
-  try {
-    // Rows that went while the run was reading print blank, not as the
-    // row before.
-    auto ended = [&d] {
-      for (FieldInfo& f : d.fields) f.value.clear();
-      return false;
-    };
-    while (d.nextRecord < r) {
-      if (!d.source->Next(d.fields)) return ended();
-      ++d.nextRecord;
-    }
-    if (!d.source->Next(d.fields)) return ended();
-  } catch (const SourceError& e) {
-    throw common::FileError(d.name + ": " + OneLine(e.what()));
-  }
-  ++d.nextRecord;
-  return true;
-}
-
 // The file record that holds record r when deleted records are left out
 // (records are asked for in ascending order); 0 when there is none.
 long PhysicalRecord(DataFile& d, long r) {
@@ -211,8 +195,11 @@ long PhysicalRecord(DataFile& d, long r) {
 
 bool ReadRecord(State& s, long r) {
   DataFile& d = s.data;
-  if (r < 1 || r > d.recordsPresent) return false;
-  if (d.source) return ReadSourceRecord(d, r);
+  if (r < 1 || r > d.recordsPresent || !d.records) return false;
+  return d.records->Read(d, r);
+}
+
+bool DbfRecords::Read(DataFile& d, long r) {
   const long physical = d.skipDeleted ? PhysicalRecord(d, r) : r;
   if (physical == 0) return false;
   long offset = d.headerLength + (physical - 1) * d.recordLength + 1;

@@ -68,10 +68,11 @@ bool DecodeFoxProValue(const FieldInfo& f, std::string_view raw, Bytes* out) {
       return true;
     }
     case 'T': {
-      long day = static_cast<long>(static_cast<int32_t>(Little(raw, 4)));
-      long ms = static_cast<long>(static_cast<int32_t>(Little(raw.substr(raw.size() >= 4 ? 4 : raw.size()), 4)));
-      if (day == 0 && ms == 0) {
-        out->clear();  // no date and time set
+      long day = static_cast<long>(static_cast<uint32_t>(Little(raw, 4)));
+      long ms = static_cast<long>(static_cast<uint32_t>(Little(raw.substr(raw.size() >= 4 ? 4 : raw.size()), 4)));
+      // Blanks, or day 0 (whatever the time), hold no date and time.
+      if (raw.find_first_not_of(' ') == std::string_view::npos || day == 0) {
+        out->clear();
         return true;
       }
       long seconds = ms / 1000;

@@ -1,4 +1,5 @@
-// veld: prints the records of a dBASE file through a sample table.
+// veld: prints the records of a dBASE file (or of a CSV file, a workbook,
+// an SQLite or PostgreSQL table) through a sample table.
 #include "common/command_line.h"
 #include "common/console.h"
 #include "veld/run.h"
@@ -11,6 +12,8 @@ const common::ProgramUsage kUsage = {
     "Prints the records of a dBASE file as a ruled report through a sample table.",
     "Its options are kept in the parameter file VELD in the current directory; when it\n"
     "is missing, the options are asked for and the file is written.\n"
+    "Line 1 of VELD may also name NAME.csv, NAME.xlsx[:SHEET], NAME.ods[:SHEET],\n"
+    "NAME.sqlite[:TABLE] (.sqlite3, .db, .gpkg) or postgresql://...?table=NAME.\n"
     "Exit status: 0 when the report is done or declined, 1 when a check fails, a file or\n"
     "device fails or input ends, 2 for a wrong command line.\n"
     "NO_COLOR set: drawn without colour (normal and reverse video).\n",

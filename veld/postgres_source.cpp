@@ -14,12 +14,17 @@ class Connection {
  public:
   Connection(const std::string& uri, const std::string& secret) : secret_(secret) {
     conn_ = Pq().PQconnectdb(uri.c_str());
-    if (!conn_ || Pq().PQstatus(conn_) != CONNECTION_OK) Fail();
-    Pq().PQsetClientEncoding(conn_, "UTF8");
-    Exec("SET DateStyle TO ISO, YMD");
-    // A scan joins one that runs already where it is: rows of a table
-    // without a key would start anywhere.
-    Exec("SET synchronize_seqscans TO off");
+    try {
+      if (!conn_ || Pq().PQstatus(conn_) != CONNECTION_OK) Fail();
+      Pq().PQsetClientEncoding(conn_, "UTF8");
+      Exec("SET DateStyle TO ISO, YMD");
+      // A scan joins one that runs already where it is: rows of a table
+      // without a key would start anywhere.
+      Exec("SET synchronize_seqscans TO off");
+    } catch (const SourceError&) {
+      Pq().PQfinish(conn_);  // no destructor runs for it
+      throw;
+    }
   }
   ~Connection() {
     if (copied_) Pq().PQfreemem(copied_);

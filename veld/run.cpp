@@ -153,7 +153,10 @@ void CloseFiles(State& s) {
   if (s.out) {
     std::unique_ptr<common::OutputStream> out = std::move(s.out);
     out->Close();
-    if (!out->Notice().empty()) common::PrintLine(out->Notice());
+    if (!out->Notice().empty()) {
+      if (common::CursorCol() > 1) common::EndLine();  // on a line of its own
+      common::PrintLine(out->Notice());
+    }
   }
 }
 

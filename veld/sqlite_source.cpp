@@ -25,19 +25,23 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// Wider than any report: a declared width beyond it is taken as this.
+constexpr int kWidestField = 30000;
+
 // Numbers in the declared type's parentheses: VARCHAR(20), NUMERIC(8,2).
 std::vector<int> TypeArguments(const std::string& type) {
   std::vector<int> args;
   size_t open = type.find('(');
   if (open == std::string::npos) return args;
   for (size_t i = open + 1; i < type.size() && type[i] != ')';) {
-    if (std::isdigit(static_cast<unsigned char>(type[i]))) {
-      size_t end;
-      args.push_back(std::stoi(type.substr(i), &end));
-      i += end;
-    } else {
+    if (!std::isdigit(static_cast<unsigned char>(type[i]))) {
       ++i;
+      continue;
     }
+    int n = 0;
+    for (; i < type.size() && std::isdigit(static_cast<unsigned char>(type[i])); ++i)
+      n = std::min(n * 10 + (type[i] - '0'), kWidestField);
+    args.push_back(n);
   }
   return args;
 }

@@ -29,7 +29,15 @@ struct Options {
   bool keepDeleted = true; // /DL=0: .dbf records marked deleted are left out
 };
 
-struct DataSource;
+// Where the report's records come from: the .dbf read in place, or a
+// source streamed in order.
+struct DataFile;
+struct RecordSource {
+  virtual ~RecordSource() = default;
+  // Fills every field value of d with record r (records are asked for in
+  // ascending order); false when there is no such record.
+  virtual bool Read(DataFile& d, long r) = 0;
+};
 
 struct FieldInfo {
   Bytes title;     // long title of 3 bytes or more, else the field name
@@ -47,8 +55,7 @@ struct DataFile {
   Bytes name;  // with ".dbf", as shown in messages
   Bytes path;  // the file read, for the output check; empty for a server
   std::unique_ptr<RandomFile> file;
-  std::shared_ptr<DataSource> source;  // a source other than a .dbf (shared: its type is complete only where it is read)
-  long nextRecord = 1;     // record the source gives next (sources stream in order)
+  std::unique_ptr<RecordSource> records;
   bool skipDeleted = false;  // /DL=0: records marked deleted are left out
   long physical = 0;       // with skipDeleted: the file record last read
   bool foxPro = false;     // Visual FoxPro file (version 30h-32h)

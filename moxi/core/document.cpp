@@ -163,22 +163,61 @@ void WriteGb2312Lines(const common::ByteSink& sink, Progress& progress) {
   sink(piece);
 }
 
-std::string DocumentBytes(const std::string& name) {
+// A UTF-8 document is encoded and written this many lines at a time.
+constexpr size_t kUtf8ChunkLines = 4096;
+
+// The file bytes of count lines from line first (0-based) in the
+// document's UTF-8 format: the mark only before the first line, the end of
+// the last line only as the file had it. A fault names its document line.
+common::EncodedDocument Utf8Chunk(size_t first, size_t count) {
+  const Editor& e = E();
+  common::DocumentFormat format = e.format;
+  format.byteOrderMark = format.byteOrderMark && first == 0;
+  format.lastLineEnded = first + count < e.lines.Count() || e.format.lastLineEnded;
+  common::EncodedDocument out = common::EncodeDocument(
+      count, [&e, first](size_t n) { return e.lines.View(first + n); }, format);
+  if (out.fault) out.fault->line += static_cast<int>(first);
+  return out;
+}
+
+template <typename EachChunk>
+void ForEachUtf8Chunk(EachChunk&& each) {
+  const size_t count = E().lines.Count();
+  for (size_t first = 0; first < count; first += kUtf8ChunkLines)
+    each(first, Utf8Chunk(first, std::min(kUtf8ChunkLines, count - first)));
+}
+
+// Before a UTF-8 document is written: fails on text that UTF-8 cannot
+// hold, and adds a byte order mark when the bytes would read as GB2312
+// (what is left after an edit can be GB2312 in form as well: ·, some Greek
+// letters). ASCII alone reads the same either way. A pass over the lines
+// chunk by chunk: the file is never held whole.
+void PrepareUtf8Save(const std::string& name) {
+  bool ascii = true, gbForm = true, startsMarked = false;
+  ForEachUtf8Chunk([&](size_t first, const common::EncodedDocument& chunk) {
+    if (chunk.fault)
+      throw common::FileError("cannot write " + common::ShownName(name) +
+                              " as UTF-8: " + FaultAndPlace(*chunk.fault));
+    if (first == 0) startsMarked = chunk.bytes.starts_with("\xEF\xBB\xBF");
+    ascii = ascii && std::all_of(chunk.bytes.begin(), chunk.bytes.end(), [](char c) {
+              return static_cast<unsigned char>(c) < 0x80;
+            });
+    gbForm = gbForm && common::IsGb2312Form(chunk.bytes);
+  });
+  if (!ascii && gbForm && !startsMarked) E().format.byteOrderMark = true;
+}
+
+void WriteUtf8Lines(const common::ByteSink& sink, Progress& progress) {
+  ForEachUtf8Chunk([&](size_t first, const common::EncodedDocument& chunk) {
+    sink(chunk.bytes);
+    progress.Update(first + kUtf8ChunkLines, E().lines.Count());
+  });
+}
+
+// The GB2312 file bytes of a document that may not open as GB2312 again,
+// checked whole.
+std::string Gb2312DocumentBytes(const std::string& name) {
   common::EncodedDocument file = DocumentFile(E().format);
-  if (file.fault)
-    throw common::FileError("cannot write " + common::ShownName(name) + " as UTF-8: " + FaultAndPlace(*file.fault));
-  if (E().format.utf8) {
-    // What is left after an edit can be GB2312 in form as well (·, some Greek
-    // letters); a byte order mark keeps it a UTF-8 document.
-    // ASCII alone reads the same either way.
-    const bool ascii = std::all_of(file.bytes.begin(), file.bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && !common::OpensAsUtf8(file.bytes)) {
-      E().format.byteOrderMark = true;
-      file = DocumentFile(E().format);
-    }
-    return std::move(file.bytes);
-  }
   // Stray bytes in a document read as bytes can leave valid UTF-8 behind,
   // which would open as other text (or not at all) next time.
   if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes))
@@ -198,8 +237,10 @@ bool SaveDocument(const std::string& name) {
     common::RemoveFile(target);
     return true;
   }
-  const bool streamed = SurelyReopensAsGb2312();
-  const std::string bytes = streamed ? std::string() : DocumentBytes(target);
+  const bool utf8 = e.format.utf8;
+  if (utf8) PrepareUtf8Save(target);
+  const bool streamed = utf8 || SurelyReopensAsGb2312();
+  const std::string bytes = streamed ? std::string() : Gb2312DocumentBytes(target);
   CursorMark mark = MarkCursor();
   StatusColours();
   PutCursor(StatusRow(), 41);
@@ -210,8 +251,12 @@ bool SaveDocument(const std::string& name) {
   // The flag stays set when this fails.
   if (streamed) {
     Progress progress(notice);
-    common::ReplaceFileAtomically(
-        target, [&progress](const common::ByteSink& sink) { WriteGb2312Lines(sink, progress); });
+    common::ReplaceFileAtomically(target, [&progress, utf8](const common::ByteSink& sink) {
+      if (utf8)
+        WriteUtf8Lines(sink, progress);
+      else
+        WriteGb2312Lines(sink, progress);
+    });
   } else {
     common::ReplaceFileAtomically(target, bytes);
   }

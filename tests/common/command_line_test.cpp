@@ -35,6 +35,7 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsOfEveryProgram) {
       {{"--version"}, 0, true, "NAME (moxi suite) 1."},
       {{"--colour"}, 2, false, "NAME: unknown option --colour\nusage: NAME "},
       {{"-x", "--help"}, 2, false, "NAME: unknown option -x\n"},
+      {{"--x\x1b]2;X\a"}, 2, false, "NAME: unknown option --x\\e]2;X\\a\n"},
   };
   for (const char* program : {"moxi.exe", "veld.exe", "moxiset.exe"}) {
     for (const Case& c : cases) {

@@ -2,7 +2,9 @@
 //   moxitab_tests --gtest_also_run_disabled_tests --gtest_filter='*Benchmark*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 
@@ -67,6 +69,23 @@ TEST(MoxitabBenchmark, DISABLED_DocumentOfTablesToCsvAndCsvToTable) {
   std::printf("1000-line document, %d tables, %zu bytes: csv in %.3f s\n", tables, doc.size(), toCsv);
   std::printf("10000-row CSV, %zu bytes: table in %.3f s (%zu bytes); that table back to CSV in %.3f s\n",
               Rows(1, 9999).size(), toTable, table.out.size(), tableBack);
+
+  // A long document: one table of some 220 000 lines, its time and the
+  // peak memory of the run against the document's size.
+  WriteFile("long.csv", Rows(1, 109999));
+  ToolResult longTable = RunTool({"table", "long.csv"});
+  ASSERT_EQ(longTable.status, 0) << longTable.err;
+  WriteFile("long.txt", longTable.out);
+  ToolResult measured;
+  const double longCsv = Seconds([&] {
+    measured = RunTool({"-f", "%M", kMoxitab, "csv", "long.txt"}, "", "/usr/bin/time");
+  });
+  ASSERT_EQ(measured.status, 0) << measured.err;
+  EXPECT_EQ(measured.out, Rows(1, 109999));
+  const double peakMb = std::atof(measured.err.c_str()) / 1024;
+  std::printf("%zu-line document, %.1f MB: csv in %.3f s, peak memory %.0f MB (%.1f times the document)\n",
+              static_cast<size_t>(std::count(longTable.out.begin(), longTable.out.end(), '\n')),
+              longTable.out.size() / 1048576.0, longCsv, peakMb, peakMb * 1048576.0 / longTable.out.size());
 }
 
 }  // namespace

@@ -283,12 +283,15 @@ TEST(MoxitabProgram, TablesSideBySideAndStackedAreReadApart) {
   EXPECT_EQ(RunTool({"csv", "--table", "4", "doc.txt"}).out, "下\r\n");
   EXPECT_EQ(all.err, "");
 
-  // A row whose rulings a value pushed out of line is named.
-  WriteFile("pushed.txt", Joined(Drawn({"┌─┬──┐", "│左│1 ──2 │", "│右│3   │", "└─┴──┘"})));
+  // A row whose rulings a value pushed out of line is read by the table's
+  // frame; one with a ruling too many is named.
+  WriteFile("pushed.txt", Joined(Drawn({"┌─┬──┐", "│左│1 ──2 │", "├─┼──┤", "│右│3   │", "└─┴──┘",
+                                        "", "┌─┬──┐", "│左│1 │ 2 │", "└─┴──┘"})));
   ToolResult pushed = RunTool({"csv", "pushed.txt"});
   EXPECT_EQ(pushed.status, 0);
+  EXPECT_EQ(pushed.out, "左,1 ──2\r\n右,3\r\n\r\n左,1,2,\r\n");
   EXPECT_EQ(pushed.err,
-            "moxitab: pushed.txt: line 2: its rulings do not stand under the table's frame; its cells "
+            "moxitab: pushed.txt: line 8: its rulings do not stand under the table's frame; its cells "
             "may be read into other columns\n");
 }
 
@@ -406,6 +409,18 @@ TEST(MoxitabProgram, DoubleDashEndsTheOptions) {
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out, "a,b\r\n");
   EXPECT_EQ(RunTool({"csv", "--"}).status, 2);
+}
+
+// Control characters in a name or an argument are shown escaped in the
+// messages on standard error, never sent to the terminal.
+TEST(MoxitabProgram, ControlCharactersInMessagesAreEscaped) {
+  ScratchDir dir;
+  ToolResult missing = RunTool({"csv", "a\x1b]2;X\a.txt"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "moxitab: cannot read a\\e]2;X\\a.txt: no such file\n");
+  ToolResult option = RunTool({"--x\x1b[2J", "csv", "x"});
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err.substr(0, option.err.find('\n')), "moxitab: unknown option --x\\e[2J");
 }
 
 }  // namespace

@@ -74,6 +74,12 @@ TEST(VeldColumnShape, DeclaredTypesAndTheirValues) {
     veld::PutDbfValue(c.field, c.text, &out);
     EXPECT_EQ(out, c.stored) << c.text;
   }
+  // A real printed with an exponent is as wide as its digits.
+  ColumnShape real;
+  real.kind = ColumnShape::kNumber;
+  real.See("1e+20");
+  real.See("-2.5");
+  EXPECT_EQ(real.Field().length, 21 + 2);
   EXPECT_EQ(field(ColumnShape::kDate, 0, -1).type, 'D');
   EXPECT_EQ(field(ColumnShape::kDateTime, 0, -1).length, 17);
   ColumnShape declared;

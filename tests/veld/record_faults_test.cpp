@@ -158,7 +158,8 @@ TEST(VeldRecords, VisualFoxProBinaryFieldsPrintAsTheirValues) {
   WriteFile("sales.dbf",
             FoxProTable(fields, {"AB  " + Le(42, 4) + Le(123456, 8) + Le(day, 4) + Le(37800000, 4) + Double(2.5) +
                                      std::string(1, '\0'),
-                                 "CD  " + Le(0, 4) + Le(-50000, 8) + Le(0, 8) + Double(-1) + std::string(1, '\1')}));
+                                 "CD  " + Le(0, 4) + Le(-50000, 8) + Le(0, 4) + Le(2, 4) + Double(-1) + std::string(1, '\1'),
+                                 "EF  " + Le(1, 4) + Le(0, 8) + std::string(8, ' ') + Double(0) + std::string(1, '\0')}));
   // Record number and every field, no title, print.
   ProcessResult r = RunSales("", "y" "y\r" "y" "y" "y" "y" "\r" "y");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -170,8 +171,11 @@ TEST(VeldRecords, VisualFoxProBinaryFieldsPrintAsTheirValues) {
   EXPECT_NE(out.find(G("┃ 1  ┃AB  ┃         42 ┃              12.3456 ┃19890224 10:30:00 ┃                2.50┃")),
             std::string::npos)
       << common::Utf8(out);
-  // QTY is null in record 2; a date-time of zeros is none.
+  // QTY is null in record 2; a date-time of day 0, or of blanks, is none.
   EXPECT_NE(out.find(G("┃ 2  ┃CD  ┃            ┃              -5.0000 ┃                  ┃               -1.00┃")),
+            std::string::npos)
+      << common::Utf8(out);
+  EXPECT_NE(out.find(G("┃ 3  ┃EF  ┃          1 ┃               0.0000 ┃                  ┃                0.00┃")),
             std::string::npos)
       << common::Utf8(out);
 }

@@ -9,6 +9,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "tests/harness/env_setting.h"
 #include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
 #include "tests/veld/process.h"
@@ -36,6 +37,18 @@ size_t Count(const std::string& hay, const std::string& needle) {
   size_t n = 0;
   for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
   return n;
+}
+
+TEST(VeldPdf, AnUnknownPaperIsSaidAtTheEnd) {
+  ScratchDir dir;
+  testing_support::EnvSetting paper("MOXI_PAPER", "A7");
+  WriteReportFiles("/S=sales.tab/O=report.pdf");
+  ProcessResult r = RunVeld("");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("MOXI_PAPER=A7 is no paper (A3 A4 A5 B5 letter legal, -landscape): A4 used"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(testing_support::RunTool({"pdfinfo", "REPORT.PDF"}).find("595.276 x 841.89"), std::string::npos);
 }
 
 TEST(VeldPdf, ReportIntoAPdfHasThePagesOfTheTextReport) {

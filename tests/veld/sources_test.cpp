@@ -103,6 +103,26 @@ TEST(VeldSources, CsvWorkbooksAndSqlitePrintWhatTheDbfPrints) {
   }
 }
 
+// A table with a primary key prints in key order, whatever the order its
+// rows went in; one without prints in its own order.
+TEST(VeldSources, SqliteRowsComeInKeyOrder) {
+  ScratchDir dir;
+  WriteFile("make.sql",
+            "CREATE TABLE keyed (\"NAME\" varchar(4) PRIMARY KEY, \"AMOUNT\" integer, \"CITY\" text);"
+            "INSERT INTO keyed VALUES ('b', 2, 'x'), ('c', 3, 'y'), ('a', 1, 'z');"
+            "CREATE TABLE plain AS SELECT * FROM keyed;");
+  Shell("sqlite3 shop.db < make.sql");
+  for (auto [name, order] : {std::pair{"shop.db:keyed", "abc"}, std::pair{"shop.db:plain", "bca"}}) {
+    Printed p = RunReport(name, "", SalesSampleTable());
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+      at = p.report.find(G("┃ ") + std::to_string(i + 1) + G("  ┃") + order[i] + " ", at);
+      EXPECT_NE(at, std::string::npos) << name << " " << i << "\n" << common::Utf8(p.report);
+    }
+  }
+}
+
 // A workbook as a spreadsheet program saves it: a date, a formula with the
 // value it stored, a logical, a field name longer than a .dbf can hold.
 TEST(VeldSources, WorkbookDatesFormulasLogicalsAndLongNames) {

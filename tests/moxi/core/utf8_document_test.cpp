@@ -191,6 +191,27 @@ TEST_F(Utf8Document, Utf8DocumentThatWouldReadBackAsGb2312GetsAMark) {
   EXPECT_EQ(File(), "ab\n");
 }
 
+// A UTF-8 document of 9000 lines is written in pieces: the bytes come back
+// whole with the edit, the last line without its end as it was, and text
+// that UTF-8 cannot hold on line 8500 is named there before anything is
+// written.
+TEST_F(Utf8Document, LongDocumentSavesWholeAndNamesItsFaults) {
+  std::string file;
+  for (int i = 1; i <= 9000; ++i) file += "第 " + std::to_string(i) + " 行\n";
+  file.pop_back();
+  Start(file);
+  ASSERT_TRUE(E().format.utf8);
+  ASSERT_EQ(E().lineCount, 9000);
+  Type("新");
+  Scan(kF2);
+  EXPECT_EQ(File(), "新" + file);
+  moxi::SetLine(8500, "\xAA\xA1");
+  E().modified = true;
+  Scan(kF2);
+  EXPECT_EQ(File(), "新" + file);
+  EXPECT_EQ(Status(), "cannot write doc.txt as UTF-8: AA A1 at line 8500, column 1");
+}
+
 TEST_F(Utf8Document, LongNamesLeaveRoomForTheMark) {
   WriteFile("a-long-name.txt", "中\n");
   Start(nullptr, "", "a-long-name.txt");

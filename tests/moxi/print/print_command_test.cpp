@@ -14,6 +14,7 @@
 #include "common/linetypes.h"
 #include "common/scripted.h"
 #include "common/text.h"
+#include "moxi/core/editing.h"
 #include "moxi/core/screen.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
@@ -130,6 +131,20 @@ TEST_F(PrintCommand, FewerLinesThanAPageFromTheCursorLine) {
   EXPECT_EQ(Run(std::string(kCtrlP) + "1\r\r\r\rFout.prn\r"), Outcome::Idle);
   EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), Lines(3, 5));
   EXPECT_EQ(common::CursorRow(), 3);
+}
+
+// Ctrl+P from line 2990 of 3000 prints the last lines; Ctrl+T a block that
+// lies past line 1000.
+TEST_F(PrintCommand, LinesPastTheThousandth) {
+  Start(3000);
+  moxi::GotoPosition(2990, 1);
+  moxi::test::RunUntilIdle();
+  EXPECT_EQ(Run(std::string(kCtrlP) + "1\r\r\r\rFout.prn\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), Lines(2990, 3000));
+  moxi::E().blockFirst = 1500;
+  moxi::E().blockCount = 3;
+  EXPECT_EQ(Run(std::string(kCtrlT) + "1\r\r\r\rFblock.prn\r"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "BLOCK.PRN"), Lines(1500, 1502));
 }
 
 TEST_F(PrintCommand, PageLengthAnswers) {

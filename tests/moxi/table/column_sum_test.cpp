@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/linetypes.h"
+#include "moxi/core/editing.h"
 #include "moxi/core/screen.h"
 #include "tests/moxi/core/editor_fixture.h"
 
@@ -63,6 +64,23 @@ TEST_F(ColumnSum, WritesTheSumAtTheCursor) {
     EXPECT_EQ(Cursor(), std::make_pair(4, c.col));
     EXPECT_TRUE(E().modified);
   }
+}
+
+// A block of 400 lines from line 1100 is summed whole; the sum goes to
+// line 1600.
+TEST_F(ColumnSum, BlockPastLine1000) {
+  std::string doc = NumberedLines(1, 1099);
+  for (int i = 1; i <= 400; ++i) doc += "ab " + std::to_string(i) + "\r\n";
+  doc += NumberedLines(1500, 1600);
+  Start(doc, Settings());
+  E().blockFirst = 1100;
+  E().blockCount = 400;
+  moxi::GotoPosition(1600, 1);
+  moxi::test::RunUntilIdle();
+  Goto(moxi::CursorRow(), 4);
+  ASSERT_EQ(Press(kCtrlS), Outcome::Idle);
+  EXPECT_EQ(Line(1600), "lin80200 e 1600");  // 1 + 2 + ... + 400
+  EXPECT_EQ(Line(1499), "ab 400");
 }
 
 TEST_F(ColumnSum, WithoutABlockOnlyTheModifiedFlag) {
