@@ -327,6 +327,11 @@ void EndProgram() {
 }
 
 void EndCannotOpen(const std::string& name) {
+  // The document before (Shift+F2) keeps its journal only for unsaved text.
+  if (E().modified)
+    WriteJournalNow();
+  else
+    EndJournal();
   E().endNotice = "moxi: 文件不能打开: " + common::ShownName(common::Utf8(name));
   common::SetColour(7, 0);
   common::Cls();
