@@ -235,8 +235,10 @@ struct Figures {
   std::vector<long> Values() const { return {letter, down, block, enter, quit}; }
 };
 
-// After the program has ended the terminal shows the shell's screen again.
-bool Left(const std::vector<std::string>& r) { return r[23].find("Ins ON") == std::string::npos; }
+// Done when the program has ended (and said so).
+std::function<bool(const std::vector<std::string>&)> Ended(const TmuxSession& t) {
+  return [&t](const std::vector<std::string>&) { return t.WaitExit(0).has_value(); };
+}
 
 // The actions of the editor: a letter typed in the middle of line 1, Down
 // on the bottom row, a block of 10 lines deleted, Enter in the middle of
@@ -286,7 +288,7 @@ Figures MeasureEditor(const std::string& dir, bool terminalSaysBlack) {
     return r[3] == "Line 5: th" && RowStarts(r, 5, "e quick") && RowStarts(r, 6, "Line 16:") &&
            r[23].find("Line 6 ") != std::string::npos;
   });
-  f.quit = rec.Bytes({{"C-q"}, {"-l", "y"}}, Left);
+  f.quit = rec.Bytes({{"C-q"}, {"-l", "y"}}, Ended(t));
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
   return f;
 }
@@ -329,9 +331,7 @@ Figures MeasureVim(const std::string& dir, bool terminalSaysBlack) {
   t.SendKeys({"Escape"});
   EXPECT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return r[24].find("INSERT") == std::string::npos; },
                           kWaitMs));
-  f.quit = rec.Bytes({{"-l", ":q!"}, {"Enter"}}, [](const std::vector<std::string>& r) {
-    return r[23].find("6,1") == std::string::npos;
-  });
+  f.quit = rec.Bytes({{"-l", ":q!"}, {"Enter"}}, Ended(t));
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
   return f;
 }
