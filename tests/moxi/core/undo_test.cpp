@@ -83,6 +83,7 @@ TEST_F(Undo, EveryCommandFamilyIsTakenBackToTheFileAndDoneAgain) {
          Keys("\x13");
        }},
       {"search and change", {"abc abc", "xabc"}, [] { Keys(S(kF5) + "c/abc/" + Gb("中") + "/\r"); }},
+      {"change every", {"abc abc", "xabc", "none", "abc", "zabc"}, [] { Keys(S(kF5) + "c/abc/" + Gb("中") + "//\r"); }},
       {"reflow", {"aaa bbb ccc ddd", "eee fff"}, [] { Block(1, 2); Keys("\x01" "8\r"); }},
       {"centring", {"  abc", "x"}, [] { Keys("\x18"); }},
       {"reference-line copy", {"a" + Gb("中文") + "b", "z"}, [] { common::Locate(2, 1); Keys(S(kF3) + S(kF3) + S(86)); }},
