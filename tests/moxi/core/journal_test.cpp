@@ -155,6 +155,16 @@ TEST_F(Journal, ASecondEditorIsToldTheProcessAndAnswersOpenOrNot) {
   EXPECT_EQ(File(kJournal), before);
 }
 
+TEST_F(Journal, AFileOfTheJournalsNameThatIsNoJournalIsLeftAlone) {
+  testing_support::WriteFile(kJournal, "someone's notes\n");
+  Start(Doc({"abc"}));
+  Type("x");
+  moxi::WriteJournalNow();
+  EXPECT_EQ(File(kJournal), "someone's notes\n");
+  EXPECT_NE(Status().find("cannot write"), std::string::npos) << Status();
+  EXPECT_EQ(Line(1), "xabc");
+}
+
 TEST_F(Journal, ALinkToTheDocumentSharesItsJournalAndLock) {
   testing_support::WriteFile("doc.txt", Doc({"abc"}));
   std::filesystem::create_symlink("doc.txt", "link.txt");
