@@ -73,7 +73,7 @@ StepKind KindOf(const std::string& key, bool* blank) {
   if (key.size() == 1) {
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == 8) return StepKind::Erasing;
-    if (c == 25 || c >= 27) {
+    if (c == 25 || (c >= 27 && c != 127)) {  // 127: Ctrl+Backspace, a command
       *blank = c == ' ';
       return StepKind::Typing;
     }

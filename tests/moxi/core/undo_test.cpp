@@ -140,12 +140,21 @@ TEST_F(Undo, TypingIsOneStepPerWordAndTheCursorGoesBack) {
   Scan(kAltR);
   EXPECT_EQ(common::scripted::BellCount(), bells + 1);
   EXPECT_EQ(Line(1), "abc oneX");
+  // Ctrl+Backspace is a command of its own, not more typing.
+  Scan(kEnd);
+  Type("q");
+  Press("\x7f");
+  EXPECT_EQ(Line(1), "");
+  Scan(kAltU);
+  EXPECT_EQ(Line(1), "abc oneXq");
+  Scan(kAltU);  // "Xq" was typed on from where "X" ended: one word
+  EXPECT_EQ(Line(1), "abc one");
   // Erasing runs merge too: three Backspaces are one step.
   Scan(kEnd);
   Press("\b\b\b");
-  EXPECT_EQ(Line(1), "abc o");
+  EXPECT_EQ(Line(1), "abc");  // its trailing blank trimmed while waiting
   Scan(kAltU);
-  EXPECT_EQ(Line(1), "abc oneX");
+  EXPECT_EQ(Line(1), "abc one");
 }
 
 TEST_F(Undo, APauseEndsATypingStep) {
