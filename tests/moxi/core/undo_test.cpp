@@ -108,6 +108,9 @@ TEST_F(Undo, EveryCommandFamilyIsTakenBackToTheFileAndDoneAgain) {
     EXPECT_EQ(Lines(), original);
     EXPECT_FALSE(E().modified);
     EXPECT_EQ(common::TrimRight(RowBytes(1).substr(0, 78)), original[0].substr(0, 78));
+    Scan(kF2);  // nothing to write
+    EXPECT_EQ(File(), file);
+    E().modified = true;  // written all the same: the very bytes of the file
     Scan(kF2);
     EXPECT_EQ(File(), file);
     RedoAll();
