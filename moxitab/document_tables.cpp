@@ -117,6 +117,7 @@ std::optional<Table> ReadRun(const std::vector<Bytes>& lines, const Run& run) {
   if (!t) return t;
   t->firstLine += run.first;
   t->lastLine += run.first;
+  for (int& line : t->misalignedLines) line += run.first;
   for (int& x : t->columnRulings) x += run.from - 1;
   return t;
 }
