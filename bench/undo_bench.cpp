@@ -23,6 +23,7 @@
 #include "common/console.h"
 #include "common/scripted.h"
 #include "common/text.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
 #include "tests/harness/scratch.h"
@@ -60,8 +61,10 @@ std::string Document(long megabytes, long* lines) {
   return out;
 }
 
-// Seconds per key of typing count characters at line line.
-double TypingPerKey(const std::string& file, long line, int count) {
+// Seconds per key of typing count characters at line line; syncSeconds
+// (when given): how long the journal's write and sync of what was typed
+// takes, the one wait it may ever put on a key.
+double TypingPerKey(const std::string& file, long line, int count, double* syncSeconds = nullptr) {
   moxi::test::StartForTest(file);
   moxi::test::RunUntilIdle();
   moxi::test::QueueScan(63);  // F5: go to the line
@@ -71,6 +74,12 @@ double TypingPerKey(const std::string& file, long line, int count) {
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < count; ++i) moxi::test::Press(std::string(1, word[i % word.size()]));
   const double perKey = Since(start) / count;
+  if (syncSeconds) {
+    moxi::test::Press("x");
+    const Clock::time_point at = Clock::now();
+    moxi::WriteJournalNow();
+    *syncSeconds = Since(at);
+  }
   moxi::test::Queue("\x11y");  // Ctrl+Q, y: the end without a save
   moxi::test::RunUntilIdle();
   return perKey;
@@ -160,16 +169,17 @@ int main(int argc, char** argv) {
   Write("big.txt", Document(megabytes, &lines));
   const long middle = lines / 2;
   // Each way twice, in turns, so that neither gains by going second.
-  double withJournal = 1e9, without = 1e9;
+  double withJournal = 1e9, without = 1e9, sync = 0;
   for (int round = 0; round < 2; ++round) {
     setenv("MOXI_JOURNAL", "off", 1);
     without = std::min(without, TypingPerKey("big.txt", middle, 10000));
     unsetenv("MOXI_JOURNAL");
-    withJournal = std::min(withJournal, TypingPerKey("big.txt", middle, 10000));
+    withJournal = std::min(withJournal, TypingPerKey("big.txt", middle, 10000, &sync));
   }
   std::printf("typing 10 000 characters at line %ld of a %ld MB document (%ld lines), per key:\n"
-              "  with the journal %s, without %s\n",
-              middle, megabytes, lines, Ms(withJournal).c_str(), Ms(without).c_str());
+              "  with the journal %s, without %s; the journal's append and sync %s\n",
+              middle, megabytes, lines, Ms(withJournal).c_str(), Ms(without).c_str(),
+              Ms(sync).c_str());
 
   std::string hundredThousand;
   for (long n = 1; n <= 100000; ++n) hundredThousand += "line " + std::to_string(n) + " abc\r\n";

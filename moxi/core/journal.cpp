@@ -98,6 +98,7 @@ void Failed(const std::string& reason) {
   JournalState& j = J();
   Close();
   j.pending.clear();
+  j.lastOneLineAt = -1;
   j.due = false;
   if (j.failed) return;
   j.failed = true;
@@ -222,6 +223,12 @@ void StartJournal() {
 void JournalChange(const LineChange& change, bool soon) {
   JournalState& j = J();
   if (j.name.empty() || j.failed) return;
+  const bool oneLine = change.removed.size() == 1 && change.inserted.size() == 1;
+  if (oneLine && j.lastOneLineAt >= 0 && j.lastOneLine == change.first) {
+    j.pending.resize(static_cast<size_t>(j.lastOneLineAt));  // the line again: its last text counts
+  }
+  j.lastOneLineAt = oneLine ? static_cast<long>(j.pending.size()) : -1;
+  j.lastOneLine = change.first;
   j.pending += ChangeRecord(change);
   if (soon && !j.due) {
     j.due = true;
@@ -252,6 +259,7 @@ void WriteJournalNow() {
     return;
   }
   j.pending.clear();
+  j.lastOneLineAt = -1;
   j.due = false;
 }
 
@@ -260,6 +268,7 @@ void JournalSaved() {
   j.read = IdentityOf(common::ResolveName(E().fileName));
   if (j.name.empty()) return;
   j.pending.clear();
+  j.lastOneLineAt = -1;
   j.due = false;
   j.failed = false;
   if (!CreateFresh()) Close();
@@ -277,6 +286,7 @@ void EndJournal() {
   Close();
   j.name.clear();
   j.pending.clear();
+  j.lastOneLineAt = -1;
   j.due = false;
 }
 

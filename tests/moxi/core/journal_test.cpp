@@ -60,7 +60,7 @@ TEST_F(Journal, HoldsTheChangesWithTheDocumentsPermissionsUntilASaveOrTheEnd) {
   struct stat st;
   ASSERT_EQ(lstat(kJournal, &st), 0) << "no journal while the document is open";
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  Type("x");
+  Type("xy");  // two keys on one line: one record of its last text
   Scan(kDown);
   Scan(kF10);
   EXPECT_GE(moxi::JournalWaitMs(), 0);  // a write is due
@@ -72,7 +72,7 @@ TEST_F(Journal, HoldsTheChangesWithTheDocumentsPermissionsUntilASaveOrTheEnd) {
   EXPECT_EQ(s[0].lock.pid, getpid());
   EXPECT_EQ(s[0].file, moxi::IdentityOf("doc.txt"));
   EXPECT_EQ(s[0].changes.size(), 2u);
-  EXPECT_EQ(s[0].changes[0].inserted, std::vector<std::string>{"xabc"});
+  EXPECT_EQ(s[0].changes[0].inserted, std::vector<std::string>{"xyabc"});
   // A cut-off record (a crash in the middle of a write) is left out.
   const std::string whole = File(kJournal);
   EXPECT_EQ(moxi::ParseJournal(whole.substr(0, whole.size() - 3))[0].changes.size(), 1u);

@@ -190,6 +190,15 @@ TEST_F(Undo, APasteIsLiteralInDrawModeAndLcpAndOneStep) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 2));
 }
 
+TEST_F(Undo, AThousandStepsAndMoreAreKept) {
+  Start(Doc({""}));
+  for (int i = 0; i < 1200; ++i) Type(i % 2 ? "b " : "a ");
+  EXPECT_EQ(E().history.position, 1200u);
+  EXPECT_EQ(UntilBell(kAltU, 2000), 1200);
+  EXPECT_EQ(Line(1), "");
+  EXPECT_FALSE(E().modified);
+}
+
 TEST_F(Undo, LoadingAnotherDocumentClearsTheHistory) {
   testing_support::WriteFile("other.txt", "other\r\n");
   Start(Doc({"abc"}));
