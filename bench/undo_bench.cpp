@@ -2,7 +2,8 @@
 //   - per-key time of typing 10 000 characters into a 100 MB document,
 //     with the journal and without it (MOXI_JOURNAL=off), in the editor
 //     itself (the scripted console: no terminal in the figure);
-//   - a change-all over 100 000 lines, its undo and its redo;
+//   - a change-all over 100 000 lines and over the large document, its
+//     undo and its redo;
 //   - the processor time of a 200-line paste in moxi, vim (-u NONE -N)
 //     and nano, each on its own terminal (tmux, 80x25), in the same run.
 // Usage: undo_bench [moxi.exe] [megabytes, 100 unless given]
@@ -188,6 +189,10 @@ int main(int argc, char** argv) {
   std::printf("change-all over 100 000 lines: %s, its undo %s (%s), its redo %s\n",
               Ms(c.change).c_str(), Ms(c.undo).c_str(), c.back ? "document back" : "NOT BACK",
               Ms(c.redo).c_str());
+  const ChangeAll big = ChangeAllAndUndo("big.txt");
+  std::printf("change-all over the %ld lines of the %ld MB document: %s, its undo %s (%s), its redo %s\n",
+              lines, megabytes, Ms(big.change).c_str(), Ms(big.undo).c_str(),
+              big.back ? "document back" : "NOT BACK", Ms(big.redo).c_str());
 
   if (!testing_support::TmuxAvailable()) {
     std::fprintf(stderr, "tmux is not installed (./suite.sh installs it): no paste figures\n");

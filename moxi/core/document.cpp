@@ -91,7 +91,7 @@ void LoadDocument() {
   DocumentLoaded();
   for (int i = 1; i <= e.lineCount && i <= e.displayRows; ++i) {
     PutCursor(i, 1);
-    common::Print(Bytes(LineView(i).substr(0, kTextColumns)));
+    common::Print(Bytes(LineView(i).substr(0, TextColumns())));
   }
   e.previousLineCount = 0;
   ResetHistory();

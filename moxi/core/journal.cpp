@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,11 +65,24 @@ bool WriteSynced(int fd, std::string_view bytes) {
   return fdatasync(fd) == 0;
 }
 
+std::string ReadJournal(const std::string& name);
+
+// True for a journal's bytes, also one cut off in its head, and for none.
+bool JournalOrNothing(std::string_view bytes) {
+  const std::string head = JournalHead();
+  const size_t n = std::min(bytes.size(), head.size());
+  return bytes.substr(0, n) == std::string_view(head).substr(0, n);
+}
+
 // A new journal of this editor alone: the head and its session. Never
 // through a link: whatever stands under the name is replaced.
 bool CreateFresh() {
   JournalState& j = J();
   Close();
+  if (!JournalOrNothing(ReadJournal(j.name))) {
+    errno = EEXIST;  // someone's own file of that name: left alone
+    return false;
+  }
   if (unlink(j.name.c_str()) != 0 && errno != ENOENT) return false;
   const mode_t mode = DocumentMode();
   // As private as the document, whatever the umask.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -109,7 +110,13 @@ bool ParseChange(std::string_view bytes, std::string_view line, size_t* at, Line
 }  // namespace
 
 std::string JournalNameFor(const std::string& document) {
-  const std::string real = common::ResolveName(document);
+  // One journal, and one lock, for the file under whatever name or link
+  // it is opened.
+  std::string real = common::ResolveName(document);
+  if (char* resolved = realpath(real.c_str(), nullptr)) {
+    real = resolved;
+    std::free(resolved);
+  }
   const size_t slash = real.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : real.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? real : real.substr(slash + 1);

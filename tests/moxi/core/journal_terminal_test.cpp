@@ -53,10 +53,13 @@ TEST(JournalTerminal, AKilledEditorsTextComesBackWithYAndStaysWithAnotherKey) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n", {}, {"doc.txt"});
   ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  const auto typed = std::chrono::steady_clock::now();
   e.t->SendText("新的");
   ASSERT_TRUE(e.t->WaitForRow(1, "新的abc", kWaitMs)) << e.t->ScreenText();
   const std::string journal = e.dir / ".doc.txt.mxj";
-  ASSERT_TRUE(FileComesToHold(journal, common::Gb("新的") + "abc")) << "not on disk within 2 s";
+  ASSERT_TRUE(FileComesToHold(journal, common::Gb("新的") + "abc")) << "not on disk";
+  EXPECT_LT(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(2500))
+      << "on disk later than 2 s after the change";
   Kill(e);
 
   // Another key: the file as it is, and the journal stays.

@@ -155,6 +155,29 @@ TEST_F(Journal, ASecondEditorIsToldTheProcessAndAnswersOpenOrNot) {
   EXPECT_EQ(File(kJournal), before);
 }
 
+TEST_F(Journal, AFileOfTheJournalsNameThatIsNoJournalIsLeftAlone) {
+  testing_support::WriteFile(kJournal, "someone's notes\n");
+  Start(Doc({"abc"}));
+  Type("x");
+  moxi::WriteJournalNow();
+  EXPECT_EQ(File(kJournal), "someone's notes\n");
+  EXPECT_NE(Status().find("cannot write"), std::string::npos) << Status();
+  EXPECT_EQ(Line(1), "xabc");
+}
+
+TEST_F(Journal, ALinkToTheDocumentSharesItsJournalAndLock) {
+  testing_support::WriteFile("doc.txt", Doc({"abc"}));
+  std::filesystem::create_symlink("doc.txt", "link.txt");
+  testing_support::WriteFile(kJournal, JournalOf(getppid(), {}));
+  ASSERT_EQ(moxi::test::StartForTest("link.txt"), Outcome::InputEnded);
+  EXPECT_NE(RowText(1).find("(进程号 " + std::to_string(getppid()) + ")"), std::string::npos) << RowText(1);
+  std::filesystem::remove(kJournal);
+  ASSERT_EQ(moxi::test::StartForTest("link.txt"), Outcome::Idle);
+  struct stat st;
+  EXPECT_EQ(lstat(kJournal, &st), 0);
+  EXPECT_NE(lstat(".link.txt.mxj", &st), 0);
+}
+
 TEST_F(Journal, ASaveOverAFileChangedOnDiskAsksFirst) {
   Start(Doc({"abc"}));
   Type("x");
