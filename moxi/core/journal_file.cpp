@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -120,7 +121,16 @@ bool ParseChange(std::string_view bytes, std::string_view line, size_t* at, Line
 }  // namespace
 
 std::string JournalNameFor(const std::string& document) {
-  const std::string real = common::ResolveName(document);
+  std::string real = common::ResolveName(document);
+  // A link's journal lies beside the file it leads to, where an editor on
+  // the file's own name looks for it too.
+  struct stat st;
+  if (lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* target = realpath(real.c_str(), nullptr)) {
+      real = target;
+      free(target);
+    }
+  }
   const size_t slash = real.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : real.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? real : real.substr(slash + 1);

@@ -119,6 +119,23 @@ TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
   ASSERT_TRUE(second->WaitForRow(9, "Please input the filename", kWaitMs)) << second->ScreenText();
 }
 
+// The journal of a document opened by a link's name lies beside the file
+// the link leads to, so an editor on either name meets the other's lock.
+TEST(JournalTerminal, AnEditorOnALinkMeetsTheLockOfOneOnTheFileItself) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abc\r\n", {}, {"doc.txt"});
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  const int first = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(first, 0);
+  std::filesystem::create_directory(e.dir / "links");
+  std::filesystem::create_symlink("../doc.txt", e.dir / "links/l.txt");
+  TmuxSession::Options o;
+  o.dir = e.dir.path();
+  TmuxSession second({e.dir / "moxi.exe", "links/l.txt"}, o);
+  ASSERT_TRUE(second.WaitFor("(进程号 " + std::to_string(first) + ")", kWaitMs)) << second.ScreenText();
+  EXPECT_FALSE(std::filesystem::exists(e.dir / "links/.l.txt.mxj"));
+}
+
 TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n", {}, {"doc.txt"});
