@@ -106,7 +106,8 @@ TEST(JournalTerminal, AKilledEditorNotYetCollectedByItsParentHoldsNoLock) {
   ASSERT_TRUE(zombie);
 
   std::unique_ptr<TmuxSession> again = Again(e);
-  ASSERT_TRUE(again->WaitFor("有未存盘的修改 (2 处", kWaitMs)) << again->ScreenText();
+  // Typed in one burst, the two letters may be one change or two.
+  ASSERT_TRUE(again->WaitFor("有未存盘的修改 (", kWaitMs)) << again->ScreenText();
 }
 
 TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
