@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -21,18 +21,29 @@ namespace {
 constexpr std::string_view kHead = "moxi journal 1\n";
 
 // The start time of process pid in clock ticks since boot; 0 when unknown.
-unsigned long long ProcessStart(long pid) {
+// Field n (from 3 on) of /proc/PID/stat; empty when the process is gone.
+std::string ProcessStatField(long pid, int n) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command name in parentheses may hold blanks: fields count after it.
   const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos) return "";
   std::istringstream fields(stat.substr(close + 1));
   std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i) {
-    if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+  for (int i = 3; i <= n && fields >> field; ++i) {
+    if (i == n) return field;
   }
-  return 0;
+  return "";
+}
+
+unsigned long long ProcessStart(long pid) {
+  return std::strtoull(ProcessStatField(pid, 22).c_str(), nullptr, 10);
+}
+
+// Killed but not yet collected by its parent: it writes nothing any more.
+bool ProcessEnded(long pid) {
+  const std::string state = ProcessStatField(pid, 3);
+  return state == "Z" || state == "X";
 }
 
 std::string HostName() {
@@ -151,6 +162,7 @@ bool LockHeld(const JournalLock& lock) {
   if (lock.pid <= 0) return false;
   if (lock.host != OwnLock().host) return true;
   if (kill(static_cast<pid_t>(lock.pid), 0) != 0 && errno != EPERM) return false;
+  if (ProcessEnded(lock.pid)) return false;
   const unsigned long long start = ProcessStart(lock.pid);
   return start == 0 || lock.start == 0 || start == lock.start;
 }

@@ -82,6 +82,34 @@ TEST(JournalTerminal, AKilledEditorsTextComesBackWithYAndStaysWithAnotherKey) {
   EXPECT_FALSE(std::filesystem::exists(journal)) << "a clean end removes it";
 }
 
+// An editor killed under a parent that has not yet collected it (a pane
+// kept open after its program ended, a stuck launcher) runs no more: its
+// lock is taken over and its text offered back.
+TEST(JournalTerminal, AKilledEditorNotYetCollectedByItsParentHoldsNoLock) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  TmuxSession::Options o;
+  Editor e("abc\r\n", Editor::Command{{"/bin/sh", "-c", "./moxi.exe doc.txt </dev/tty & exec sleep 600"}}, o);
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("xy");
+  ASSERT_TRUE(FileComesToHold(e.dir / ".doc.txt.mxj", "xyabc")) << "not on disk within 2 s";
+  const int pid = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  // Dead, and left unreaped by the sleep that is now its parent.
+  bool zombie = false;
+  for (int i = 0; i < 200 && !zombie; ++i) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    zombie = stat.find(") Z ") != std::string::npos;
+    if (!zombie) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(zombie);
+
+  std::unique_ptr<TmuxSession> again = Again(e);
+  // Typed in one burst, the two letters may be one change or two.
+  ASSERT_TRUE(again->WaitFor("有未存盘的修改 (", kWaitMs)) << again->ScreenText();
+}
+
 TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n", {}, {"doc.txt"});
@@ -93,6 +121,23 @@ TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
   EXPECT_NE(second->Row(2).find("process " + std::to_string(first)), std::string::npos) << second->ScreenText();
   second->SendText("n");
   ASSERT_TRUE(second->WaitForRow(9, "Please input the filename", kWaitMs)) << second->ScreenText();
+}
+
+// The journal of a document opened by a link's name lies beside the file
+// the link leads to, so an editor on either name meets the other's lock.
+TEST(JournalTerminal, AnEditorOnALinkMeetsTheLockOfOneOnTheFileItself) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abc\r\n", {}, {"doc.txt"});
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  const int first = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(first, 0);
+  std::filesystem::create_directory(e.dir / "links");
+  std::filesystem::create_symlink("../doc.txt", e.dir / "links/l.txt");
+  TmuxSession::Options o;
+  o.dir = e.dir.path();
+  TmuxSession second({e.dir / "moxi.exe", "links/l.txt"}, o);
+  ASSERT_TRUE(second.WaitFor("(进程号 " + std::to_string(first) + ")", kWaitMs)) << second.ScreenText();
+  EXPECT_FALSE(std::filesystem::exists(e.dir / "links/.l.txt.mxj"));
 }
 
 TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {
