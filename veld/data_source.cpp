@@ -218,21 +218,24 @@ bool DataSource::Next(std::vector<FieldInfo>& fields) {
     Previous& before = previous_[i];
     const bool kept = before.rows < 256 || before.repeats * 8 > before.rows;
     ++before.rows;
-    bool clean;
+    bool clean, beyond;
     if (!kept) {
-      clean = ToGb2312(cp, raw, &gb_);
+      clean = ToGb2312(cp, raw, &gb_, &beyond);
       BlankControlCharacters(&gb_);
     } else if (raw == before.raw) {
       ++before.repeats;
       clean = before.clean;
+      beyond = before.beyond;
       gb_.assign(before.gb);
     } else {
       before.raw.assign(raw);
-      before.clean = clean = ToGb2312(cp, raw, &before.gb);
+      before.clean = clean = ToGb2312(cp, raw, &before.gb, &before.beyond);
       BlankControlCharacters(&before.gb);
+      beyond = before.beyond;
       gb_.assign(before.gb);
     }
     if (!clean) ++f.marked;
+    else if (beyond) ++f.beyond;
     if (f.type == 'C') f.value.swap(gb_);
     else PutDbfValue(f, gb_, &f.value);
   }
