@@ -116,7 +116,7 @@ bool ParseChange(std::string_view bytes, std::string_view line, size_t* at, Line
     std::string_view lengthLine;
     size_t length = 0;
     if (!NextLine(bytes, at, &lengthLine) || !Fields(lengthLine).Number(&length)) return false;
-    if (*at + length + 1 > bytes.size() || bytes[*at + length] != '\n') return false;
+    if (length >= bytes.size() - *at || bytes[*at + length] != '\n') return false;
     c->inserted.emplace_back(bytes.substr(*at, length));
     *at += length + 1;
   }

@@ -143,7 +143,7 @@ TEST(JournalTerminal, ADamagedJournalOffersItsSoundChangesAndTheDocumentOpens) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   struct Case {
     const char* damaged;
-  } cases[] = {{"C 2 999999999 0\n"}, {"C 2000000000 0 1\n1\nx\n"}};
+  } cases[] = {{"C 2 999999999 0\n"}, {"C 2000000000 0 1\n1\nx\n"}, {"C 1 1 1\n18446744073709551615\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damaged);
     TmuxSession::Options o;
