@@ -2,7 +2,8 @@
 //   - per-key time of typing 10 000 characters into a 100 MB document,
 //     with the journal and without it (MOXI_JOURNAL=off), in the editor
 //     itself (the scripted console: no terminal in the figure);
-//   - a change-all over 100 000 lines, its undo and its redo;
+//   - a change-all over 100 000 lines and over the large document, its
+//     undo and its redo;
 //   - the processor time of a 200-line paste in moxi, vim (-u NONE -N)
 //     and nano, each on its own terminal (tmux, 80x25), in the same run.
 // Usage: undo_bench [moxi.exe] [megabytes, 100 unless given]
@@ -23,6 +24,7 @@
 #include "common/console.h"
 #include "common/scripted.h"
 #include "common/text.h"
+#include "moxi/core/journal.h"
 #include "moxi/core/state.h"
 #include "moxi/core/test_entry.h"
 #include "tests/harness/scratch.h"
@@ -60,8 +62,10 @@ std::string Document(long megabytes, long* lines) {
   return out;
 }
 
-// Seconds per key of typing count characters at line line.
-double TypingPerKey(const std::string& file, long line, int count) {
+// Seconds per key of typing count characters at line line; syncSeconds
+// (when given): how long the journal's write and sync of what was typed
+// takes, the one wait it may ever put on a key.
+double TypingPerKey(const std::string& file, long line, int count, double* syncSeconds = nullptr) {
   moxi::test::StartForTest(file);
   moxi::test::RunUntilIdle();
   moxi::test::QueueScan(63);  // F5: go to the line
@@ -71,6 +75,12 @@ double TypingPerKey(const std::string& file, long line, int count) {
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < count; ++i) moxi::test::Press(std::string(1, word[i % word.size()]));
   const double perKey = Since(start) / count;
+  if (syncSeconds) {
+    moxi::test::Press("x");
+    const Clock::time_point at = Clock::now();
+    moxi::WriteJournalNow();
+    *syncSeconds = Since(at);
+  }
   moxi::test::Queue("\x11y");  // Ctrl+Q, y: the end without a save
   moxi::test::RunUntilIdle();
   return perKey;
@@ -160,16 +170,17 @@ int main(int argc, char** argv) {
   Write("big.txt", Document(megabytes, &lines));
   const long middle = lines / 2;
   // Each way twice, in turns, so that neither gains by going second.
-  double withJournal = 1e9, without = 1e9;
+  double withJournal = 1e9, without = 1e9, sync = 0;
   for (int round = 0; round < 2; ++round) {
     setenv("MOXI_JOURNAL", "off", 1);
     without = std::min(without, TypingPerKey("big.txt", middle, 10000));
     unsetenv("MOXI_JOURNAL");
-    withJournal = std::min(withJournal, TypingPerKey("big.txt", middle, 10000));
+    withJournal = std::min(withJournal, TypingPerKey("big.txt", middle, 10000, &sync));
   }
   std::printf("typing 10 000 characters at line %ld of a %ld MB document (%ld lines), per key:\n"
-              "  with the journal %s, without %s\n",
-              middle, megabytes, lines, Ms(withJournal).c_str(), Ms(without).c_str());
+              "  with the journal %s, without %s; the journal's append and sync %s\n",
+              middle, megabytes, lines, Ms(withJournal).c_str(), Ms(without).c_str(),
+              Ms(sync).c_str());
 
   std::string hundredThousand;
   for (long n = 1; n <= 100000; ++n) hundredThousand += "line " + std::to_string(n) + " abc\r\n";
@@ -178,6 +189,10 @@ int main(int argc, char** argv) {
   std::printf("change-all over 100 000 lines: %s, its undo %s (%s), its redo %s\n",
               Ms(c.change).c_str(), Ms(c.undo).c_str(), c.back ? "document back" : "NOT BACK",
               Ms(c.redo).c_str());
+  const ChangeAll big = ChangeAllAndUndo("big.txt");
+  std::printf("change-all over the %ld lines of the %ld MB document: %s, its undo %s (%s), its redo %s\n",
+              lines, megabytes, Ms(big.change).c_str(), Ms(big.undo).c_str(),
+              big.back ? "document back" : "NOT BACK", Ms(big.redo).c_str());
 
   if (!testing_support::TmuxAvailable()) {
     std::fprintf(stderr, "tmux is not installed (./suite.sh installs it): no paste figures\n");

@@ -31,6 +31,8 @@ struct Console {
   // character, with its read time; read again before the presenter's.
   std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> ahead;
   std::chrono::steady_clock::time_point keyReadAt;
+  void (*resizeHandler)() = nullptr;
+  bool mouseKeys = false;
 };
 
 Console& C() {
@@ -49,7 +51,7 @@ Presenter& P() {
 void Keep(ScreenModel& m, int r) {
   if (!m.recordTranscript || !m.dirty[r - 1]) return;
   std::string row;
-  for (int c = 1; c <= kScreenCols; ++c) row.push_back(static_cast<char>(m.at(r, c).ch));
+  for (int c = 1; c <= m.cols; ++c) row.push_back(static_cast<char>(m.at(r, c).ch));
   m.scrolledOut += TrimRight(row) + "\n";
   m.dirty[r - 1] = false;
 }
@@ -62,13 +64,13 @@ void ClearRow(ScreenModel& m, int r, int c1, int c2, unsigned char fill) {
 void ScrollRows(ScreenModel& m, bool up, int n, int r1, int r2, int c1, int c2,
                 unsigned char fill) {
   if (r1 < 1) r1 = 1;
-  if (r2 > kScreenRows) r2 = kScreenRows;
+  if (r2 > m.rows) r2 = m.rows;
   if (c1 < 1) c1 = 1;
-  if (c2 > kScreenCols) c2 = kScreenCols;
+  if (c2 > m.cols) c2 = m.cols;
   if (r1 > r2 || c1 > c2) return;
   int height = r2 - r1 + 1;
   if (n <= 0 || n > height) n = height;
-  bool whole = c1 == 1 && c2 == kScreenCols;
+  bool whole = c1 == 1 && c2 == m.cols;
   constexpr size_t kKeptScrolls = 8;
   if (whole && n < height && m.bandScrolls.size() < kKeptScrolls) m.bandScrolls.push_back({up, n, r1, r2, fill});
   if (up) {
@@ -90,9 +92,9 @@ void ScrollRows(ScreenModel& m, bool up, int n, int r1, int r2, int c1, int c2,
 
 // Teletype line feed: below the text area the screen moves up a row.
 void LineFeed(ScreenModel& m) {
-  int bottom = m.row > kTextAreaRows ? kScreenRows : kTextAreaRows;
+  int bottom = m.row > m.textAreaRows() ? m.rows : m.textAreaRows();
   if (m.row >= bottom) {
-    ScrollRows(m, true, 1, 1, bottom, 1, kScreenCols, m.attr());
+    ScrollRows(m, true, 1, 1, bottom, 1, m.cols, m.attr());
     m.row = bottom;
     ++m.scrolls;
   } else {
@@ -113,6 +115,8 @@ void InitConsole(ConsoleKind kind, bool requireTerminal, bool printLastScreenAtE
   c.breakEndsInput = false;
   c.errors.clear();
   c.ahead.reset();
+  c.resizeHandler = nullptr;
+  c.mouseKeys = false;
   if (kind == ConsoleKind::Auto) {
     bool tty = isatty(0) && isatty(1);
     if (!tty && requireTerminal) {
@@ -156,10 +160,43 @@ std::string ReportedErrors() { return C().errors; }
 ConsoleKind CurrentConsoleKind() { return C().kind; }
 ScreenModel& Screen() { return C().model; }
 
+TerminalSize TerminalSizeNow() { return P().Size(); }
+
+void SetScreenSize(int rows, int cols) {
+  ScreenModel& m = C().model;
+  rows = Clamp(rows, 1, 1000);
+  cols = Clamp(cols, 1, 1000);
+  if (rows == m.rows && cols == m.cols) return;
+  std::vector<Cell> cells(static_cast<size_t>(rows * cols), Cell{' ', m.attr()});
+  for (int r = 1; r <= rows && r <= m.rows; ++r)
+    for (int c = 1; c <= cols && c <= m.cols; ++c) cells[static_cast<size_t>((r - 1) * cols + c - 1)] = m.at(r, c);
+  m.cells = std::move(cells);
+  m.rows = rows;
+  m.cols = cols;
+  m.dirty.assign(static_cast<size_t>(rows), 1);
+  m.bandScrolls.clear();
+  m.row = Clamp(m.row, 1, rows);
+  m.col = Clamp(m.col, 1, cols);
+}
+
+void SetResizeHandler(void (*handler)()) { C().resizeHandler = handler; }
+
+void NotifyResized() {
+  if (C().resizeHandler) C().resizeHandler();
+}
+
+void UseMouse() {
+  const char* v = std::getenv("MOXI_MOUSE");
+  if (v != nullptr && std::string(v) == "0") return;
+  P().ReportMouse(true);
+}
+
+void SetMouseKeys(bool on) { C().mouseKeys = on; }
+
 void Locate(int row, int col) {
   ScreenModel& m = C().model;
-  m.row = Clamp(row, 1, kScreenRows);
-  m.col = Clamp(col, 1, kScreenCols);
+  m.row = Clamp(row, 1, m.rows);
+  m.col = Clamp(col, 1, m.cols);
 }
 
 int CursorRow() { return C().model.row; }
@@ -183,8 +220,8 @@ void SetColour(int fg, int bg, int border) {
 
 void Cls() {
   ScreenModel& m = C().model;
-  for (int r = 1; r <= kScreenRows; ++r) Keep(m, r);
-  for (int r = 1; r <= kScreenRows; ++r) ClearRow(m, r, 1, kScreenCols, m.attr());
+  for (int r = 1; r <= m.rows; ++r) Keep(m, r);
+  for (int r = 1; r <= m.rows; ++r) ClearRow(m, r, 1, m.cols, m.attr());
   m.row = m.col = 1;
 }
 
@@ -193,7 +230,7 @@ void Print(std::string_view bytes) {
   for (char ch : bytes) {
     m.at(m.row, m.col) = Cell{static_cast<unsigned char>(ch), m.attr()};
     m.dirty[m.row - 1] = true;
-    if (++m.col > kScreenCols) {
+    if (++m.col > m.cols) {
       m.col = 1;
       LineFeed(m);
     }
@@ -218,18 +255,20 @@ void ScrollBand(bool up, int n, int firstRow, int lastRow, int firstCol, int las
 
 void PutCharAttr(unsigned char ch, unsigned char attr, int count) {
   ScreenModel& m = C().model;
-  for (int i = 0; i < count && m.col + i <= kScreenCols; ++i) m.at(m.row, m.col + i) = Cell{ch, attr};
+  for (int i = 0; i < count && m.col + i <= m.cols; ++i) m.at(m.row, m.col + i) = Cell{ch, attr};
   m.dirty[m.row - 1] = true;
 }
 
 unsigned char ScreenByte(int row, int col) {
-  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return ' ';
-  return C().model.at(row, col).ch;
+  const ScreenModel& m = C().model;
+  if (row < 1 || row > m.rows || col < 1 || col > m.cols) return ' ';
+  return m.at(row, col).ch;
 }
 
 unsigned char ScreenAttr(int row, int col) {
-  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return 0;
-  return C().model.at(row, col).attr;
+  const ScreenModel& m = C().model;
+  if (row < 1 || row > m.rows || col < 1 || col > m.cols) return 0;
+  return m.at(row, col).attr;
 }
 
 void INT10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
@@ -237,8 +276,8 @@ void INT10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
   int ah = ax >> 8, al = ax & 0xFF;
   switch (ah) {
     case 0x00:
-      for (int r = 1; r <= kScreenRows; ++r) Keep(m, r);
-      for (int r = 1; r <= kScreenRows; ++r) ClearRow(m, r, 1, kScreenCols, 0x07);
+      for (int r = 1; r <= m.rows; ++r) Keep(m, r);
+      for (int r = 1; r <= m.rows; ++r) ClearRow(m, r, 1, m.cols, 0x07);
       m.row = m.col = 1;
       break;
     case 0x06:
@@ -295,16 +334,30 @@ std::optional<std::string> NextKey(int waitMs) {
   return key;
 }
 
+// A mouse report while no one takes them: as if it had not come.
+bool DroppedMouseKey(const std::string& key) {
+  keys::MouseEvent e;
+  return !C().mouseKeys && keys::ParseMouse(key, &e);
+}
+
 }  // namespace
 
 std::string PollKey(int waitMs) {
-  std::optional<std::string> key = NextKey(waitMs < 0 ? 0 : waitMs);
-  return key ? Checked(*key) : std::string();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    std::optional<std::string> key = NextKey(left.count() > 0 ? static_cast<int>(left.count()) : 0);
+    if (!key) return std::string();
+    if (!DroppedMouseKey(*key)) return Checked(*key);
+  }
 }
 
 std::string WaitKey() {
-  std::optional<std::string> key = NextKey(-1);
-  return key ? Checked(*key) : std::string();
+  for (;;) {
+    std::optional<std::string> key = NextKey(-1);
+    if (!key) return std::string();
+    if (!DroppedMouseKey(*key)) return Checked(*key);
+  }
 }
 
 std::string WaitWholeKey() {
@@ -343,7 +396,7 @@ std::string InputLine(int maxLen) {
   ScreenModel& m = C().model;
   std::string text;
   auto echo = [&](const std::string& bytes) {
-    if (bytes.size() == 2 && CursorCol() == kScreenCols) Print(" ");  // a pair never straddles rows
+    if (bytes.size() == 2 && CursorCol() == m.cols) Print(" ");  // a pair never straddles rows
     echoes.push_back({CursorRow(), CursorCol(), static_cast<int>(bytes.size()), m.scrolls});
     text += bytes;
     Print(bytes);

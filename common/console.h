@@ -11,9 +11,10 @@
 
 namespace common {
 
+// The designed DOS screen. The editor's screen takes the terminal's size
+// (SetScreenSize); every other screen keeps these.
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
-constexpr int kTextAreaRows = 24;  // teletype output scrolls rows 1-24
 
 struct Cell {
   unsigned char ch = ' ';
@@ -21,7 +22,8 @@ struct Cell {
 };
 
 struct ScreenModel {
-  Cell cells[kScreenRows][kScreenCols];
+  int rows = kScreenRows, cols = kScreenCols;
+  std::vector<Cell> cells = std::vector<Cell>(kScreenRows * kScreenCols);  // row by row
   int row = 1, col = 1;  // cursor, 1-based
   bool cursorVisible = true;
   int cursorStart = 6, cursorEnd = 7;  // shape in scan lines
@@ -36,7 +38,7 @@ struct ScreenModel {
   unsigned char keyboardFlags = 0;
   // For the stream presenter: rows written since its last flush, and rows
   // that scrolled off the top of the text area before being flushed.
-  bool dirty[kScreenRows] = {};
+  std::vector<char> dirty = std::vector<char>(kScreenRows, 0);
   std::string scrolledOut;  // finished rows, each ended by '\n', GB2312
   bool recordTranscript = false;  // keep rows that scroll off or are cleared
   long scrolls = 0;  // teletype scrolls so far, so echoes can be found again
@@ -51,8 +53,12 @@ struct ScreenModel {
   };
   std::vector<BandScroll> bandScrolls;
 
-  Cell& at(int r, int c) { return cells[r - 1][c - 1]; }
-  const Cell& at(int r, int c) const { return cells[r - 1][c - 1]; }
+  Cell& at(int r, int c) { return cells[static_cast<size_t>((r - 1) * cols + c - 1)]; }
+  const Cell& at(int r, int c) const { return cells[static_cast<size_t>((r - 1) * cols + c - 1)]; }
+  // Row r's cols cells.
+  const Cell* rowCells(int r) const { return &at(r, 1); }
+  // Teletype output scrolls rows 1 to the one above the last.
+  int textAreaRows() const { return rows - 1; }
   unsigned char attr() const { return static_cast<unsigned char>(bg * 16 + fg); }
 };
 
@@ -88,6 +94,27 @@ void ReportError(std::string_view gb);
 std::string ReportedErrors();
 ConsoleKind CurrentConsoleKind();
 ScreenModel& Screen();
+
+// --- the terminal's size ---------------------------------------------------
+struct TerminalSize {
+  int rows = kScreenRows, cols = kScreenCols;
+};
+// The size of the terminal the screen is shown on (80 x 25 for the stream;
+// what a test set for the scripted console).
+TerminalSize TerminalSizeNow();
+// The screen model becomes rows x cols (at least 1 x 1): what fits stays
+// at the top left, new cells are blank, the cursor stays on the screen.
+void SetScreenSize(int rows, int cols);
+// Called inside a key wait, between two keys, when the terminal has taken
+// a new size; nullptr for none.
+void SetResizeHandler(void (*handler)());
+
+// --- the mouse ---------------------------------------------------------------
+// The terminal is asked to report clicks and the wheel (the SGR form),
+// unless MOXI_MOUSE=0 leaves the mouse to the terminal. Mouse reports are
+// then keys (MouseKey) while SetMouseKeys is on, and dropped otherwise.
+void UseMouse();
+void SetMouseKeys(bool on);
 
 // --- screen operations ---------------------------------------------------
 void Locate(int row, int col);

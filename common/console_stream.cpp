@@ -196,19 +196,19 @@ class StreamPresenter : public Presenter {
       at = nl + 1;
     }
     int first = 0, last = 0;
-    for (int r = 1; r <= kScreenRows; ++r) {
+    for (int r = 1; r <= s.rows; ++r) {
       if (!s.dirty[r - 1]) continue;
       if (first == 0) first = r;
       last = r;
     }
     for (int r = first; r >= 1 && r <= last; ++r) {
       std::string row;
-      for (int c = 1; c <= kScreenCols; ++c) row.push_back(static_cast<char>(s.at(r, c).ch));
+      for (int c = 1; c <= s.cols; ++c) row.push_back(static_cast<char>(s.at(r, c).ch));
       // A blank row between written rows keeps the layout.
       if (s.dirty[r - 1] || Blank(row)) lines.push_back({row, r});
     }
     s.scrolledOut.clear();
-    for (bool& d : s.dirty) d = false;
+    for (char& d : s.dirty) d = 0;
 
     int partial = -1;
     if (atWait && s.col > 1) {

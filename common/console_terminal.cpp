@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -17,6 +18,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // curses.h after the system headers: it defines macros with common names.
 #include <curses.h>
@@ -127,6 +129,10 @@ void RestoreEndingSignalHandlers() {
   for (int sig = 1; sig < NSIG; ++sig) RestoreSignal(sig);
 }
 
+// The terminal reports presses and the wheel (1000) in the SGR form (1006).
+constexpr std::string_view kMouseOn = "\x1b[?1000;1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006;1000l";
+
 void AppendBytes(std::string_view s) {
   if (g_restore.leaveLen + s.size() >= sizeof g_restore.leave) return;
   std::memcpy(g_restore.leave + g_restore.leaveLen, s.data(), s.size());
@@ -201,9 +207,19 @@ constexpr char kPasteModeOn[] = "\x1b[?2004h";
 constexpr char kPasteModeOff[] = "\x1b[?2004l";
 struct sigaction g_previousStop;
 bool g_stopInstalled = false;
+// The modes switched off before a stop (the paste marks, the mouse
+// reports), as the handler writes them.
+char g_stopModes[64] = {};
+size_t g_stopModesLen = 0;
+
+void AddStopMode(std::string_view off) {
+  if (g_stopModesLen + off.size() > sizeof g_stopModes) return;
+  std::memcpy(g_stopModes + g_stopModesLen, off.data(), off.size());
+  g_stopModesLen += off.size();
+}
 
 void OnStop(int sig) {
-  ssize_t n = write(1, kPasteModeOff, sizeof kPasteModeOff - 1);
+  ssize_t n = write(1, g_stopModes, g_stopModesLen);
   (void)n;
   if (g_previousStop.sa_handler != SIG_DFL && g_previousStop.sa_handler != SIG_IGN &&
       !(g_previousStop.sa_flags & SA_SIGINFO)) {
@@ -237,6 +253,7 @@ void RestoreStopHandler() {
   if (!g_stopInstalled) return;
   sigaction(SIGTSTP, &g_previousStop, nullptr);
   g_stopInstalled = false;
+  g_stopModesLen = 0;
 }
 
 // What gives the terminal its own cursor shape back: DECSCUSR 0 brings the
@@ -319,6 +336,7 @@ class TerminalPresenter : public Presenter {
     AppendCap("cnorm");
     AppendCap("rmkx");
     AppendBytes(leaveKeys_);
+    AppendBytes(shapeReset_);
     AppendCap("rmcup");
     g_restore.active = 1;
     InstallEndingSignalHandlers();
@@ -339,10 +357,14 @@ class TerminalPresenter : public Presenter {
     if (!active_) return;
     int h = 0, w = 0;
     getmaxyx(stdscr, h, w);
+    // A screen wider than the terminal (a dialogue after the terminal
+    // shrank, before the program takes the new size) is shown as far as
+    // the terminal reaches, while the cursor is in sight.
     int need = NeededRows(screen);
-    if (w < kScreenCols || h < need) {
+    int needCols = std::max(kScreenCols, screen.cursorVisible ? screen.col : 1);
+    if (w < needCols || h < need) {
       if (!requestShown_ || h != requestH_ || w != requestW_ || need != requestNeed_) {
-        ShowRequest(h, w, need);
+        ShowRequest(h, w, needCols, need);
         requestShown_ = true;
         requestH_ = h;
         requestW_ = w;
@@ -354,6 +376,8 @@ class TerminalPresenter : public Presenter {
     }
     term::Writer& out = *writer_;
     out.SetHeight(h);
+    const int gridCols = std::min(screen.cols, w);
+    out.SetGrid(screen.rows, gridCols, w);
     if (!valid_) {
       out.Invalidate();
       requestShown_ = false;
@@ -365,15 +389,21 @@ class TerminalPresenter : public Presenter {
     // The hint stays in sight on the terminal's last row while the program
     // does not use that row.
     const bool hint = wideAmbiguous_ && h - 1 >= need;
-    int rows = h < kScreenRows ? h : kScreenRows;
+    int rows = h < screen.rows ? h : screen.rows;
     const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
-    for (int r = 0; r < rows; ++r) {
-      if (hint && r == h - 1)
-        out.DrawRow(r, HintRow());
-      else
-        out.DrawRow(r, Wire(glyphs::RenderRow(screen.cells[r], wcwidth, screen.textEdgeColumn, &rowSix[r])));
-    }
-    if (out.TakeCleared() && hint && h - 1 >= kScreenRows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
+    std::vector<term::WireRow> want(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+      want[r] = hint && r == h - 1 ? HintRow(gridCols)
+                                   : Wire(glyphs::RenderRow(screen.rowCells(r + 1), gridCols, wcwidth,
+                                                            screen.textEdgeColumn, &rowSix[r]));
+    // Blank rows at the bottom (a cleared screen with a question at the
+    // top) go in one erase, unless the hint below the screen would go too.
+    const term::Look clear = LookOf(screen.attr());
+    int blankFrom = rows;
+    while (blankFrom > 0 && AllBlank(want[blankFrom - 1], clear)) --blankFrom;
+    if (!(hint && h - 1 >= screen.rows)) out.BlankFrom(blankFrom, clear);
+    for (int r = 0; r < rows; ++r) out.DrawRow(r, want[r]);
+    if (out.TakeCleared() && hint && h - 1 >= screen.rows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
     valid_ = true;
     int cr = screen.row - 1, cc = screen.col - 1;
     out.PlaceCursor(cr < h ? cr : h - 1, cc, CursorVisibility(screen));
@@ -390,6 +420,7 @@ class TerminalPresenter : public Presenter {
       if (term::TakeContinued()) {
         writer_->PutRaw(kPasteModeOn);
         valid_ = false;
+        if (mouse_) writer_->PutRaw(kMouseOn);
         Update(screen);
       }
       ReadWhatIsThere(screen);
@@ -418,6 +449,25 @@ class TerminalPresenter : public Presenter {
 
   std::optional<std::string> ReadLine(ScreenModel&) override { return std::nullopt; }
 
+  TerminalSize Size() const override {
+    int h = 0, w = 0;
+    getmaxyx(stdscr, h, w);
+    return TerminalSize{h, w};
+  }
+
+  // Only where the terminal's description knows mouse reports.
+  void ReportMouse(bool on) override {
+    if (!active_ || on == mouse_ || (on && TerminfoStringOrNull("kmous") == nullptr)) return;
+    mouse_ = on;
+    writer_->PutRaw(on ? kMouseOn : kMouseOff);
+    writer_->Flush();
+    if (on) {
+      leaveKeys_ += kMouseOff;
+      AppendBytes(kMouseOff);
+      AddStopMode(kMouseOff);
+    }
+  }
+
   void Bell() override {
     if (!active_) return;
     if (const char* bel = TerminfoStringOrNull("bel")) writer_->PutRaw(bel);
@@ -429,11 +479,11 @@ class TerminalPresenter : public Presenter {
     Shutdown();
     if (!printLastScreen) return;
     // The batch programs leave their last screen readable in the shell.
-    std::string text[kScreenRows];
+    std::vector<std::string> text(static_cast<size_t>(screen.rows));
     int last = 0;
     const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
-    for (int r = 0; r < kScreenRows; ++r) {
-      text[r] = glyphs::RowText(glyphs::RenderRow(screen.cells[r], wcwidth, 0, &rowSix[r]));
+    for (int r = 0; r < screen.rows; ++r) {
+      text[r] = glyphs::RowText(glyphs::RenderRow(screen.rowCells(r + 1), screen.cols, wcwidth, 0, &rowSix[r]));
       if (!text[r].empty()) last = r + 1;
     }
     std::string out;
@@ -447,6 +497,7 @@ class TerminalPresenter : public Presenter {
     active_ = false;
     if (writer_) {
       writer_->PutRaw(leaveKeys_);
+      if (cursorStyle_ > 0) writer_->PutRaw(shapeReset_);  // only a shape this program set
       writer_->Leave();
     }
     term::RestoreResizeWake();
@@ -466,9 +517,11 @@ class TerminalPresenter : public Presenter {
 
   // Colours as the terminal has them, none where NO_COLOR asks for that.
   // The screen's black background is left to the terminal where the
-  // terminal cannot erase in a colour and says that its own background is
-  // black (or MOXI_BACKGROUND=terminal says so): the picture is the same,
-  // and rows are erased and scrolled in instead of written with blanks.
+  // terminal cannot erase in a colour and does not say that its own
+  // background is another colour (MOXI_BACKGROUND=terminal: without
+  // asking; MOXI_BACKGROUND=black: never): rows are then erased and
+  // scrolled in instead of written with blanks, as a cleared screen would
+  // otherwise cost a screenful of them.
   void SetUpColours(std::string* typedAhead) {
     noColour_ = NoColourWanted();
     int colours = tigetnum("colors");
@@ -482,7 +535,7 @@ class TerminalPresenter : public Presenter {
       blackIsDefault_ = true;
     } else if (c != "black" && TerminfoStringOrNull("op")) {
       std::string more;
-      blackIsDefault_ = term::AskBackground(0, 1, &more) == term::Background::Black;
+      blackIsDefault_ = term::AskBackground(0, 1, &more) != term::Background::Other;
       *typedAhead += more;
     }
   }
@@ -505,16 +558,21 @@ class TerminalPresenter : public Presenter {
   }
 
   term::WireRow Wire(const glyphs::TermRow& row) const {
-    term::WireRow w;
-    for (int c = 0; c < kScreenCols; ++c) w[c] = term::WireCell{row[c].ch, row[c].wide, LookOf(row[c].attr)};
+    term::WireRow w(row.size());
+    for (size_t c = 0; c < row.size(); ++c) w[c] = term::WireCell{row[c].ch, row[c].wide, LookOf(row[c].attr)};
     return w;
   }
 
-  static term::WireRow HintRow() {
-    term::WireRow w;
-    w.fill(term::WireCell{L' ', false, term::Look{}});
+  static bool AllBlank(const term::WireRow& row, const term::Look& look) {
+    for (const term::WireCell& c : row)
+      if (c.ch != L' ' || c.look.bg != look.bg || c.look.reverse != look.reverse) return false;
+    return true;
+  }
+
+  static term::WireRow HintRow(int cols) {
+    term::WireRow w(static_cast<size_t>(cols), term::WireCell{L' ', false, term::Look{}});
     int c = 0;
-    for (const wchar_t* p = kWideAmbiguousRow; *p && c < kScreenCols; ++p, ++c) w[c] = term::WireCell{*p, false, kReverse};
+    for (const wchar_t* p = kWideAmbiguousRow; *p && c < cols; ++p, ++c) w[c] = term::WireCell{*p, false, kReverse};
     return w;
   }
 
@@ -533,9 +591,10 @@ class TerminalPresenter : public Presenter {
     writer_->PutRaw(kPasteModeOn);
     writer_->Flush();
     leaveKeys_ += kPasteModeOff;
+    AddStopMode(kPasteModeOff);
     InstallStopHandler();
     cursorShapes_ = TerminfoStringOrNull("Ss") != nullptr;
-    leaveKeys_ += OwnCursorShape();
+    shapeReset_ = OwnCursorShape();
   }
 
   // One character or key code that curses read: its bytes go to the
@@ -544,6 +603,7 @@ class TerminalPresenter : public Presenter {
     if (rc == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
         valid_ = false;
+        NotifyResized();
         Update(screen);
       }
       return;  // no other key codes come with the keypad off
@@ -598,19 +658,19 @@ class TerminalPresenter : public Presenter {
 
   static int NeededRows(const ScreenModel& s) {
     int need = s.cursorVisible ? s.row : 1;
-    for (int r = kScreenRows; r > need; --r) {
-      for (int c = 1; c <= kScreenCols; ++c) {
+    for (int r = s.rows; r > need; --r) {
+      for (int c = 1; c <= s.cols; ++c) {
         if (s.at(r, c).ch != ' ') return r;
       }
     }
     return need;
   }
 
-  void ShowRequest(int h, int w, int need) {
+  void ShowRequest(int h, int w, int cols, int need) {
     wchar_t msg[200];
     std::swprintf(msg, sizeof msg / sizeof msg[0],
                   L"请把终端放大到 %dx%d / Please enlarge the terminal to %dx%d (now %dx%d)",
-                  kScreenCols, need, kScreenCols, need, w, h);
+                  cols, need, cols, need, w, h);
     writer_->ShowMessage(msg, w);
     writer_->PlaceCursor(-1, -1, 0);
     writer_->Flush();
@@ -650,8 +710,10 @@ class TerminalPresenter : public Presenter {
   int requestH_ = 0, requestW_ = 0, requestNeed_ = 0;
   keys::KeyDecoder decoder_;
   Clock::time_point lastReadAt_;
-  std::string leaveKeys_;  // gives back the key and cursor modes set here
+  std::string leaveKeys_;  // gives back the key and mouse modes set here
+  std::string shapeReset_;  // gives the terminal its own cursor shape back
   bool cursorShapes_ = false;  // the terminal sets the cursor shape (Ss)
+  bool mouse_ = false;  // the terminal reports the mouse
   int cursorStyle_ = -1;
 };
 

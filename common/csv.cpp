@@ -70,7 +70,7 @@ class Parser {
     field_ = 1;
     for (;;) {
       if (n == fields->size()) fields->emplace_back();
-      (*fields)[n++] = Field();
+      Field(&(*fields)[n++]);
       if (AtEnd()) {
         EndOfPiece();
         break;
@@ -85,18 +85,20 @@ class Parser {
     fields->resize(n);
   }
 
-  std::string Field() {
-    std::string value;
-    if (!AtEnd() && s_[i_] == '"') return Quoted();
+  // The field into *value, whose room serves the next record too.
+  void Field(std::string* value) {
+    value->clear();
+    if (!AtEnd() && s_[i_] == '"') return Quoted(*value);
     // A quote inside a field that does not begin with one is text (37°36'37.8"N),
     // as spreadsheets and Python's csv module read it.
-    while (!AtEnd() && s_[i_] != ',' && !AtLineEnd()) value += s_[i_++];
-    return value;
+    size_t end = i_;
+    while (end < s_.size() && s_[end] != ',' && s_[end] != '\r' && s_[end] != '\n') ++end;
+    value->assign(s_.substr(i_, end - i_));
+    i_ = end;
   }
 
-  std::string Quoted() {
+  void Quoted(std::string& value) {
     const int opened = line_;
-    std::string value;
     ++i_;
     for (;;) {
       if (AtEnd()) {
@@ -114,7 +116,7 @@ class Parser {
         ++i_;
         if (!AtEnd() && s_[i_] != ',' && !AtLineEnd())
           Fail(line_, "text after the closing quote");
-        return value;
+        return;
       }
       if (c == '\r' || c == '\n') {
         SkipLineEnd();

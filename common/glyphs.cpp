@@ -86,24 +86,23 @@ bool TypeTwoRuling(unsigned char a, unsigned char b, unsigned char* ra, unsigned
   return false;
 }
 
-void Put(TermRow& row, int i, wchar_t ch, const Cell (&cells)[kScreenCols]) {
+void Put(TermRow& row, int i, wchar_t ch, const Cell* cells) {
   row[i] = TermCell{ch, false, cells[i].attr};
 }
 
 }  // namespace
 
 std::vector<std::vector<bool>> ScreenRowSixRulings(const ScreenModel& screen) {
-  std::vector<std::string> rows(kScreenRows, std::string(kScreenCols, ' '));
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenCols; ++c) rows[r][c] = static_cast<char>(screen.cells[r][c].ch);
+  std::vector<std::string> rows(static_cast<size_t>(screen.rows), std::string(static_cast<size_t>(screen.cols), ' '));
+  for (int r = 0; r < screen.rows; ++r)
+    for (int c = 0; c < screen.cols; ++c) rows[r][c] = static_cast<char>(screen.at(r + 1, c + 1).ch);
   return RowSixRulings(std::vector<std::string_view>(rows.begin(), rows.end()), screen.lineTypeTwo);
 }
 
-TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn,
-                  const std::vector<bool>* rowSix) {
-  TermRow row;
+TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn, const std::vector<bool>* rowSix) {
+  TermRow row(static_cast<size_t>(count));
   int i = 0;
-  while (i < kScreenCols) {
+  while (i < count) {
     unsigned char a = cells[i].ch;
     if (!IsHighByte(a)) {
       wchar_t g = SingleByteGlyph(a);
@@ -111,8 +110,8 @@ TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColum
       ++i;
       continue;
     }
-    unsigned char b = i + 1 < kScreenCols ? cells[i + 1].ch : 0;
-    if (!IsHighByte(b)) {  // a lone high byte, or a pair cut at column 80
+    unsigned char b = i + 1 < count ? cells[i + 1].ch : 0;
+    if (!IsHighByte(b)) {  // a lone high byte, or a pair cut at the last column
       Put(row, i, i + 1 == edgeColumn ? L' ' : kNarrowMark, cells);
       ++i;
       continue;

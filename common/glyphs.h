@@ -2,7 +2,6 @@
 // character stands in each terminal column, and in which colour. GB2312
 // pairs are decoded as GB18030 here and nowhere else on the way out.
 #pragma once
-#include <array>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@ struct TermCell {
   bool operator==(const TermCell&) const = default;
 };
 
-using TermRow = std::array<TermCell, kScreenCols>;
+using TermRow = std::vector<TermCell>;
 
 // Terminal width of a character, as wcwidth gives it in a UTF-8 locale.
 using WidthFn = int (*)(wchar_t);
@@ -29,9 +28,14 @@ constexpr wchar_t kNarrowMark = 0xFFFD;  // �
 // edgeColumn: the last column of a text window (ScreenModel::textEdgeColumn),
 // where a lone first byte is a character cut by the edge and shows a blank.
 // rowSix: per column, whether a row-06 code of line type 2 there is a
-// ruling (see RowSixRulings); without it every one is.
-TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0,
+// ruling (see RowSixRulings); without it every one is. The row of count
+// cells is drawn as count terminal columns.
+TermRow RenderRow(const Cell* cells, int count, WidthFn width, int edgeColumn = 0,
                   const std::vector<bool>* rowSix = nullptr);
+inline TermRow RenderRow(const Cell (&cells)[kScreenCols], WidthFn width, int edgeColumn = 0,
+                         const std::vector<bool>* rowSix = nullptr) {
+  return RenderRow(cells, kScreenCols, width, edgeColumn, rowSix);
+}
 
 // RowSixRulings of the screen's rows.
 std::vector<std::vector<bool>> ScreenRowSixRulings(const ScreenModel& screen);

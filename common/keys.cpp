@@ -180,6 +180,37 @@ constexpr int kAltBackspaceScan = 14;
 
 bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
+// The key of an SGR mouse report ESC [ < params M/m: a left press or a
+// wheel turn; releases, drags and the other buttons give no key.
+std::string SgrMouseKey(std::string_view params, char final) {
+  int p[3] = {0, 0, 0};
+  int n = 0;
+  for (char c : params.substr(1)) {
+    if (c == ';') {
+      if (++n > 2) return {};
+    } else if (c >= '0' && c <= '9') {
+      if (p[n] > 100000) return {};
+      p[n] = p[n] * 10 + (c - '0');
+    } else {
+      return {};
+    }
+  }
+  if (n != 2 || final != 'M' || p[1] < 1 || p[2] < 1) return {};
+  MouseEvent e;
+  e.row = p[2];
+  e.col = p[1];
+  const int button = p[0] & ~(4 | 8 | 16);  // Shift, Alt and Ctrl held make no difference
+  if (button == 0)
+    e.kind = MouseEvent::kClick;
+  else if (button == 64)
+    e.kind = MouseEvent::kWheelUp;
+  else if (button == 65)
+    e.kind = MouseEvent::kWheelDown;
+  else
+    return {};
+  return MouseText(e);
+}
+
 Decoded Escape(std::string_view b, bool more, bool shiftAsF11) {
   Decoded d;
   auto take = [&](std::string key, size_t used) {
@@ -232,6 +263,7 @@ Decoded Escape(std::string_view b, bool more, bool shiftAsF11) {
       // Broken off by a byte that cannot end it: what came is dropped.
       return i == 2 ? take(Ext(AltScan('[')), 2) : take(std::string(), i);
     }
+    if (i > 2 && b[2] == '<') return take(SgrMouseKey(b.substr(2, i - 2), static_cast<char>(final)), i + 1);
     return take(CsiKey(b.substr(2, i - 2), static_cast<char>(final), shiftAsF11), i + 1);
   }
   if (c1 == '\x7f' || c1 == '\x08') return take(Ext(kAltBackspaceScan), 2);
@@ -281,6 +313,32 @@ std::string Ext(int scan) {
   std::string s(1, '\0');
   s.push_back(static_cast<char>(scan));
   return s;
+}
+
+std::string MouseText(const MouseEvent& e) {
+  const int row = e.row < 1 ? 1 : e.row > 0xFFFF ? 0xFFFF : e.row;
+  const int col = e.col < 1 ? 1 : e.col > 0xFFFF ? 0xFFFF : e.col;
+  std::string s("\0\xFE", 2);
+  s.push_back(static_cast<char>(e.kind));
+  s.push_back(static_cast<char>(row >> 8));
+  s.push_back(static_cast<char>(row & 0xFF));
+  s.push_back(static_cast<char>(col >> 8));
+  s.push_back(static_cast<char>(col & 0xFF));
+  return s;
+}
+
+bool ParseMouse(const std::string& text, MouseEvent* e) {
+  if (text.size() != 7 || text[0] != '\0' || static_cast<unsigned char>(text[1]) != 0xFE) return false;
+  const char kind = text[2];
+  if (kind != MouseEvent::kClick && kind != MouseEvent::kWheelUp && kind != MouseEvent::kWheelDown)
+    return false;
+  auto num = [&](size_t i) {
+    return static_cast<unsigned char>(text[i]) * 256 + static_cast<unsigned char>(text[i + 1]);
+  };
+  e->kind = static_cast<MouseEvent::Kind>(kind);
+  e->row = num(3);
+  e->col = num(5);
+  return true;
 }
 
 std::string PasteKey(std::string_view gbText) {

@@ -17,6 +17,20 @@ namespace common::keys {
 // "\0" + scan code.
 std::string Ext(int scan);
 
+// A mouse report of the terminal's SGR form (ESC [ < b ; x ; y M): a press
+// of the left button or a turn of the wheel, at a screen cell (1-based).
+// As a key text it is "\0\xFE" and five more bytes, so that nothing that
+// takes extended keys (two bytes), typed text or pastes ("\0\xFF" ...)
+// mistakes it for one of those.
+struct MouseEvent {
+  enum Kind : char { kClick = 'c', kWheelUp = 'u', kWheelDown = 'd' };
+  Kind kind = kClick;
+  int row = 1, col = 1;
+};
+std::string MouseText(const MouseEvent& event);
+// The event of a mouse key text; false for any other key text.
+bool ParseMouse(const std::string& text, MouseEvent* event);
+
 // What one keystroke gives: key texts in order (a GB2312 character gives
 // its two bytes as two keys), and whether the keystroke asks for the bell
 // (a character that GB2312 lacks).

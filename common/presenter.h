@@ -27,9 +27,17 @@ class Presenter {
   // built from keys.
   virtual std::optional<std::string> ReadLine(ScreenModel& screen) = 0;
   virtual bool Idle() const { return false; }
+  // The size of what the screen is shown on.
+  virtual TerminalSize Size() const { return TerminalSize{}; }
+  // Asks the terminal to report the mouse (and to stop again at the end).
+  virtual void ReportMouse(bool) {}
   virtual void Bell() = 0;
   virtual void Finish(ScreenModel& screen, bool printLastScreen) = 0;
 };
+
+// For a presenter inside ReadKey: the terminal has a new size (the
+// program's handler may resize and redraw the model before the next key).
+void NotifyResized();
 
 std::unique_ptr<Presenter> MakeTerminalPresenter(bool printLastScreenAtEnd);
 std::unique_ptr<Presenter> MakeStreamPresenter();

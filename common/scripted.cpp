@@ -17,9 +17,11 @@ struct ScriptState {
   struct Key {
     std::string text;
     int waitedMs;  // how long before being taken it counts as read
+    int resizeRows = 0, resizeCols = 0;  // a resize instead of a key
   };
   std::deque<Key> keys;
   int bells = 0;
+  TerminalSize size;
 };
 
 ScriptState& S() {
@@ -33,6 +35,11 @@ class ScriptedPresenter : public Presenter {
  public:
   void Update(ScreenModel& screen) override { screen.scrolledOut.clear(); }
   std::optional<std::string> ReadKey(ScreenModel&, int timeoutMs) override {
+    while (!S().keys.empty() && S().keys.front().resizeRows > 0) {
+      S().size = TerminalSize{S().keys.front().resizeRows, S().keys.front().resizeCols};
+      S().keys.pop_front();
+      NotifyResized();
+    }
     if (S().keys.empty()) {
       if (timeoutMs < 0) throw InputEnded{};
       return std::nullopt;
@@ -45,6 +52,7 @@ class ScriptedPresenter : public Presenter {
   std::chrono::steady_clock::time_point LastKeyReadAt() const override { return readAt_; }
   std::optional<std::string> ReadLine(ScreenModel&) override { return std::nullopt; }
   bool Idle() const override { return S().keys.empty(); }
+  TerminalSize Size() const override { return S().size; }
   void Bell() override { ++S().bells; }
   void Finish(ScreenModel&, bool) override {}
 
@@ -61,6 +69,7 @@ namespace scripted {
 void Start() {
   S().keys.clear();
   S().bells = 0;
+  S().size = TerminalSize{};
   InitConsole(ConsoleKind::Scripted);
 }
 
@@ -78,6 +87,18 @@ void PushScan(int scan, int waitedMs) {
   S().keys.push_back({key, waitedMs});
 }
 
+void SetTerminalSize(int rows, int cols) { S().size = TerminalSize{rows, cols}; }
+
+void PushResize(int rows, int cols) { S().keys.push_back({std::string(), 0, rows, cols}); }
+
+void PushMouse(char kind, int row, int col) {
+  keys::MouseEvent e;
+  e.kind = static_cast<keys::MouseEvent::Kind>(kind);
+  e.row = row;
+  e.col = col;
+  S().keys.push_back({keys::MouseText(e), 0});
+}
+
 void PushPaste(std::string_view utf8) {
   int bells = 0;
   S().keys.push_back({keys::PasteKey(keys::PasteFromUtf8(utf8, &bells)), 0});
@@ -88,7 +109,7 @@ int BellCount() { return S().bells; }
 
 std::string RowBytes(int r) {
   std::string row;
-  for (int c = 1; c <= kScreenCols; ++c) row.push_back(static_cast<char>(ScreenByte(r, c)));
+  for (int c = 1; c <= Screen().cols; ++c) row.push_back(static_cast<char>(ScreenByte(r, c)));
   return row;
 }
 

@@ -76,6 +76,7 @@ Writer::Writer(int fd) : fd_(fd) {
   indn_ = TerminfoString("indn");
   rin_ = TerminfoString("rin");
   el_ = TerminfoString("el");
+  ed_ = TerminfoString("ed");
   clear_ = TerminfoString("clear");
   sc_ = TerminfoString("sc");
   rc_ = TerminfoString("rc");
@@ -98,6 +99,15 @@ Writer::Writer(int fd) : fd_(fd) {
   // A line feed also returns the carriage where the tty adds it.
   termios t{};
   if (tcgetattr(fd_, &t) == 0) crlf_ = (t.c_oflag & OPOST) && (t.c_oflag & ONLCR);
+}
+
+void Writer::SetGrid(int rows, int cols, int terminalCols) {
+  terminalCols_ = terminalCols;
+  if (rows == rows_ && cols == cols_) return;
+  rows_ = rows;
+  cols_ = cols;
+  shown_.assign(static_cast<size_t>(rows), WireRow(static_cast<size_t>(cols)));
+  valid_ = false;
 }
 
 int Writer::BlankColour(const Look& l) { return l.reverse ? 100 + l.fg : l.bg; }
@@ -184,7 +194,7 @@ void Writer::MoveTo(int r, int c) {
 
 void Writer::PutCell(int r, int c, const WireCell& cell) {
   // The bottom-right cell of a terminal that scrolls when it is written.
-  if (am_ && !xenl_ && r == height_ - 1 && c + (cell.wide ? 1 : 0) >= kScreenCols - 1) {
+  if (am_ && !xenl_ && r == height_ - 1 && c + (cell.wide ? 1 : 0) >= terminalCols_ - 1) {
     shown_[r][c] = cell;
     return;
   }
@@ -196,17 +206,17 @@ void Writer::PutCell(int r, int c, const WireCell& cell) {
   AppendUtf8(static_cast<char32_t>(cell.ch), &out_);
   shown_[r][c] = WireCell{cell.ch, cell.wide, look_};
   curCol_ += cell.wide ? 2 : 1;
-  if (cell.wide && c + 1 < kScreenCols) shown_[r][c + 1] = WireCell{0, false, look_};
+  if (cell.wide && c + 1 < cols_) shown_[r][c + 1] = WireCell{0, false, look_};
   // In the last column the terminal waits to wrap: where the cursor is
   // then differs between terminals.
-  if (curCol_ >= kScreenCols) curRow_ = curCol_ = -1;
+  if (curCol_ >= terminalCols_) curRow_ = curCol_ = -1;
 }
 
 void Writer::ClearAll() {
   SetLook(Erases(clearLook_) ? clearLook_ : Look{});
   out_ += clear_;
-  curRow_ = curCol_ = -1;
-  for (WireRow& row : shown_) row.fill(WireCell{L' ', false, look_});
+  curRow_ = curCol_ = 0;  // the clear capability homes the cursor
+  for (WireRow& row : shown_) row.assign(static_cast<size_t>(cols_), WireCell{L' ', false, look_});
   valid_ = true;
   cleared_ = true;
 }
@@ -249,8 +259,7 @@ void Writer::ScrollBand(bool up, int n, int first, int last, const Look& fill) {
       curCol_ = savedCol;
     }
   }
-  WireRow blank;
-  blank.fill(WireCell{erases ? L' ' : kUnknownCell, false, look_});
+  WireRow blank(static_cast<size_t>(cols_), WireCell{erases ? L' ' : kUnknownCell, false, look_});
   if (up) {
     for (int r = first; r <= last - n; ++r) shown_[r] = shown_[r + n];
     for (int r = last - n + 1; r <= last; ++r) shown_[r] = blank;
@@ -261,38 +270,40 @@ void Writer::ScrollBand(bool up, int n, int first, int last, const Look& fill) {
 }
 
 void Writer::DrawRow(int r, const WireRow& want) {
-  if (r < 0 || r >= height_ || r >= kScreenRows) return;
+  if (r < 0 || r >= height_ || r >= rows_ || static_cast<int>(want.size()) != cols_) return;
   if (!valid_) ClearAll();
   WireRow& have = shown_[r];
-  bool changed[kScreenCols];
-  for (int c = 0; c < kScreenCols; ++c) changed[c] = !SameLook(want[c], have[c]);
+  std::vector<char> changed(static_cast<size_t>(cols_));
+  for (int c = 0; c < cols_; ++c) changed[c] = !SameLook(want[c], have[c]);
   // A wide character is drawn and replaced as a whole.
   for (int pass = 0; pass < 2; ++pass) {
-    for (int c = 0; c < kScreenCols; ++c) {
+    for (int c = 0; c < cols_; ++c) {
       if (!changed[c]) continue;
       const WireRow* both[2] = {&want, &have};
       for (const WireRow* t : both) {
         if ((*t)[c].ch == 0 && c > 0) changed[c - 1] = true;
-        if ((*t)[c].wide && c + 1 < kScreenCols) changed[c + 1] = true;
+        if ((*t)[c].wide && c + 1 < cols_) changed[c + 1] = true;
       }
     }
   }
-  int last = kScreenCols - 1;
+  int last = cols_ - 1;
   while (last >= 0 && !changed[last]) --last;
   if (last < 0) return;
 
   // Blanks up to the end of the row are erased where that is shorter.
-  int tail = kScreenCols;
-  const WireCell& end = want[kScreenCols - 1];
+  int tail = cols_;
+  const WireCell& end = want[cols_ - 1];
   while (tail > 0 && want[tail - 1].ch == L' ' && BlankColour(want[tail - 1].look) == BlankColour(end.look)) --tail;
   int eraseFrom = -1;
-  if (tail < kScreenCols && Erases(end.look)) {
+  // Erasing to the end of the row clears what lies right of the grid too:
+  // nothing but blanks is there.
+  if (tail < cols_ && Erases(end.look)) {
     int first = tail;
     while (first <= last && !changed[first]) ++first;
     if (first <= last && last - first + 1 > static_cast<int>(el_.size())) eraseFrom = first;
   }
 
-  const int stop = eraseFrom >= 0 ? eraseFrom : kScreenCols;
+  const int stop = eraseFrom >= 0 ? eraseFrom : cols_;
   for (int c = 0; c < stop; ++c) {
     if (!changed[c] || want[c].ch == 0) continue;
     // A short run of unchanged single-column text is written again where
@@ -316,8 +327,35 @@ void Writer::DrawRow(int r, const WireRow& want) {
     MoveTo(r, eraseFrom);
     SetLook(Look{lookKnown_ && !look_.bold && !look_.reverse ? look_.fg : kDefault, end.look.bg});
     out_ += el_;
-    for (int c = eraseFrom; c < kScreenCols; ++c) have[c] = WireCell{L' ', false, look_};
+    for (int c = eraseFrom; c < cols_; ++c) have[c] = WireCell{L' ', false, look_};
   }
+}
+
+void Writer::BlankFrom(int r, const Look& look) {
+  if (!valid_ || r < 0 || r >= rows_ || r >= height_ || ed_.empty() || !Erases(look)) return;
+  const WireCell blank{L' ', false, look};
+  int differ = 0;
+  for (int row = r; row < rows_ && row < height_; ++row) {
+    for (const WireCell& cell : shown_[row]) {
+      if (!SameLook(cell, blank)) {
+        ++differ;
+        break;
+      }
+    }
+  }
+  if (differ < 2) return;
+  SetLook(Look{lookKnown_ && !look_.bold && !look_.reverse ? look_.fg : kDefault, look.bg});
+  // From the first or second row the whole screen is cleared (the cursor
+  // goes home), and the first row is written again.
+  if (r <= 1 && !clear_.empty()) {
+    r = 0;
+    out_ += clear_;
+    curRow_ = curCol_ = 0;
+  } else {
+    MoveTo(r, 0);
+    out_ += ed_;
+  }
+  for (int row = r; row < rows_; ++row) shown_[row].assign(static_cast<size_t>(cols_), WireCell{L' ', false, look_});
 }
 
 void Writer::ShowMessage(std::wstring_view text, int width) {
@@ -369,8 +407,8 @@ void Writer::Flush() {
 }
 
 void Writer::Leave() {
-  out_ += sgr0_;
-  out_ += cnorm_;
+  if (!lookKnown_ || !(look_ == Look{})) out_ += sgr0_;
+  if (visibility_ != 1) out_ += cnorm_;
   lookKnown_ = false;
   visibility_ = -1;
   Flush();

@@ -4,9 +4,9 @@
 // they differ, lets the terminal erase and scroll where that gives the
 // same picture, and leaves the attributes as they are after each update.
 #pragma once
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console.h"
 
@@ -26,7 +26,7 @@ struct WireCell {
   bool wide = false;
   Look look;
 };
-using WireRow = std::array<WireCell, kScreenCols>;
+using WireRow = std::vector<WireCell>;  // one cell per column of the grid
 
 class Writer {
  public:
@@ -39,6 +39,10 @@ class Writer {
   bool Valid() const { return valid_; }
   // Rows of the terminal that can be drawn (its height).
   void SetHeight(int rows) { height_ = rows; }
+  // The grid of rows x cols cells that DrawRow fills, at the top left of a
+  // terminal terminalCols wide; a new grid is drawn on a cleared screen.
+  void SetGrid(int rows, int cols, int terminalCols);
+  int GridCols() const { return cols_; }
   // The blank that most of the screen holds: a cleared terminal is
   // cleared to it where the terminal can.
   void SetClearLook(const Look& blank) { clearLook_ = blank; }
@@ -55,6 +59,9 @@ class Writer {
   void ScrollBand(bool up, int n, int first, int last, const Look& fill);
   // Row r (0-based) is to show row.
   void DrawRow(int r, const WireRow& row);
+  // Rows from r to the last are to be blank in look: erased at once where
+  // the terminal can and more than one of them shows something else.
+  void BlankFrom(int r, const Look& look);
   // Clears the terminal and writes one line of text at its top (the
   // request to enlarge it); the picture is unknown afterwards.
   void ShowMessage(std::wstring_view text, int width);
@@ -86,7 +93,8 @@ class Writer {
   int fd_;
   std::string out_;
   long long sent_ = 0;
-  WireRow shown_[kScreenRows];
+  int rows_ = kScreenRows, cols_ = kScreenCols, terminalCols_ = kScreenCols;
+  std::vector<WireRow> shown_ = std::vector<WireRow>(kScreenRows, WireRow(kScreenCols));
   bool valid_ = false, cleared_ = false;
   Look clearLook_;
   int height_ = kScreenRows;
@@ -98,7 +106,7 @@ class Writer {
   // Capabilities.
   bool bce_ = false, am_ = false, xenl_ = false, crlf_ = false;
   std::string cup_, csr_, sc_, rc_, ind_, ri_, indn_, rin_, el_, clear_, sgr0_, bold_, rev_, setaf_, setab_, op_;
-  std::string civis_, cnorm_, cvvis_, cuf_, cuf1_, hpa_, defaultFg_, defaultBg_;
+  std::string ed_, civis_, cnorm_, cvvis_, cuf_, cuf1_, hpa_, defaultFg_, defaultBg_;
 };
 
 }  // namespace common::term

@@ -23,7 +23,9 @@ const common::ProgramUsage kUsage = {
     "Without FILE it asks for the file name at start; with FILE it opens that file at once.\n"
     "Exit status: 0 when the editor is ended, 1 when the file cannot be opened, input ended\n"
     "or there is no terminal, 2 for a wrong command line or an unexpected failure.\n"
-    "NO_COLOR set: drawn without colour (normal and reverse video).\n",
+    "NO_COLOR set: drawn without colour (normal and reverse video).\n"
+    "MOXI_SCREEN=COLSxROWS: the screen size taken instead of the terminal's (80x25: the designed screen).\n"
+    "MOXI_MOUSE=0: the mouse is left to the terminal.\n",
     1};
 
 }  // namespace

@@ -20,34 +20,39 @@ bool HasVerticalStroke(int role) {
   return a.up || a.down;
 }
 
-// One line of the block as the grid needs it: its rulings. What the line
-// reads as without them is made when it is needed, so that a long table
-// holds no second copy of its lines.
+// One line of the block as the grid needs it: the rulings with a vertical
+// stroke (the columns' edges). The horizontal lines, and what the line
+// reads as without its rulings, are found again when they are needed, so
+// that a long table holds no second copy of its lines and rules.
 struct ScannedLine {
-  const Bytes* line;
+  std::string_view line, lineType;
   std::span<const common::Ruling> rulings;  // in the block's one list of them
   // A row whose vertical rulings a value pushed off the table's frame, one
   // for each of the frame's: where they stand. Empty for the others.
   std::vector<int> edges;
 
-  // The line with its rulings replaced by blanks (all of them, or only
-  // those with a vertical stroke, the columns' edges: a horizontal line
-  // inside a cell's text, "1 ──2", "A─B", is text).
-  Bytes Blanked(bool onlyEdges = false) const {
-    Bytes out = *line;
-    for (const common::Ruling& r : rulings)
-      if (!onlyEdges || HasVerticalStroke(r.role)) out.replace(r.pos - 1, 2, "  ");
+  std::vector<common::Ruling> AllRulings() const { return common::RulingsOf(line, lineType); }
+
+  // The line with its edges replaced by blanks: a horizontal line inside
+  // a cell's text, "1 ──2", "A─B", is text.
+  Bytes WithoutEdges() const { return Blank(rulings); }
+  // The line with the given rulings replaced by blanks.
+  template <typename Rulings>
+  Bytes Blank(const Rulings& these) const {
+    Bytes out(line);
+    for (const common::Ruling& r : these) out.replace(r.pos - 1, 2, "  ");
     return out;
   }
 };
 
-// The lines first..last of the document with their rulings, all of which
-// go into *rulings.
-std::vector<ScannedLine> Scan(const std::vector<Bytes>& doc, int first, int last,
+// The lines first..last of the document with their edges, all of which go
+// into *rulings.
+std::vector<ScannedLine> Scan(const LineViews& doc, int first, int last,
                               std::string_view lineType, std::vector<common::Ruling>* rulings) {
   std::vector<size_t> ends;
   for (int i = first; i <= last; ++i) {
-    for (const common::Ruling& r : common::RulingsOf(doc[i], lineType)) rulings->push_back(r);
+    for (const common::Ruling& r : common::RulingsOf(doc[i], lineType))
+      if (HasVerticalStroke(r.role)) rulings->push_back(r);
     ends.push_back(rulings->size());
   }
   rulings->shrink_to_fit();
@@ -55,14 +60,15 @@ std::vector<ScannedLine> Scan(const std::vector<Bytes>& doc, int first, int last
   lines.reserve(ends.size());
   size_t from = 0;
   for (size_t k = 0; k < ends.size(); ++k) {
-    lines.push_back({&doc[first + k], std::span<const common::Ruling>(rulings->data() + from, ends[k] - from), {}});
+    lines.push_back({doc[first + k], lineType,
+                     std::span<const common::Ruling>(rulings->data() + from, ends[k] - from), {}});
     from = ends[k];
   }
   return lines;
 }
 
 // Whether byte i (0-based) of the line begins a character.
-std::vector<bool> CharacterStarts(const Bytes& line) {
+std::vector<bool> CharacterStarts(std::string_view line) {
   std::vector<bool> starts(line.size(), false);
   for (size_t i = 0; i < line.size(); ++i) {
     starts[i] = true;
@@ -125,7 +131,8 @@ class Boundaries {
 
 // A rule line of the frame: nothing but rulings (and blanks).
 bool IsRuleLine(const ScannedLine& line) {
-  return !line.rulings.empty() && line.Blanked().find_first_not_of(' ') == Bytes::npos;
+  const std::vector<common::Ruling> all = line.AllRulings();
+  return !all.empty() && line.Blank(all).find_first_not_of(' ') == Bytes::npos;
 }
 
 // Lines with a vertical stroke more than a byte away from every one that
@@ -163,12 +170,13 @@ std::vector<std::vector<bool>> HorizontalSegments(const std::vector<ScannedLine>
     std::fill(strokes.begin(), strokes.end(), 0);
     std::fill(text.begin(), text.end(), 0);
     if (!lines[i].edges.empty()) continue;  // a row of text, read by its own edges
-    for (const common::Ruling& r : lines[i].rulings) {
+    const std::vector<common::Ruling> all = lines[i].AllRulings();
+    for (const common::Ruling& r : all) {
       if (r.role != common::kHorizontal) continue;
       const int j = b.ColumnOf(r.pos);
       if (j >= 0) ++strokes[j];
     }
-    const Bytes blanked = lines[i].Blanked();
+    const Bytes blanked = lines[i].Blank(all);
     for (size_t p = 0; p < blanked.size(); ++p) {
       if (blanked[p] == ' ') continue;
       const int j = b.ColumnOf(static_cast<int>(p) + 1);
@@ -197,19 +205,19 @@ class UnionFind {
 Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
   const std::vector<int>& x = line.edges.empty() ? b.positions() : line.edges;
   int from = x[j] + 2, to = x[k + 1] + 1;  // 1-based, inclusive
-  const int size = static_cast<int>(line.line->size());
-  const std::vector<bool> starts = CharacterStarts(*line.line);
+  const int size = static_cast<int>(line.line.size());
+  const std::vector<bool> starts = CharacterStarts(line.line);
   while (from <= size && from <= to && !starts[from - 1]) ++from;
   if (from > size || from > to) return Bytes();
   if (to >= size) to = size;
   else if (!starts[to]) ++to;  // a character that begins at to stays whole
-  return line.Blanked(true).substr(from - 1, to - from + 1);
+  return line.WithoutEdges().substr(from - 1, to - from + 1);
 }
 
 // The table of lines first..last; when lines at either end lie outside
 // the horizontal rulings, *narrowed is set to the range without them and
 // nothing is returned (their rulings must not make columns either).
-std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int last,
+std::optional<Table> ReadRange(const LineViews& doc, int first, int last,
                                std::string_view lineType, std::pair<int, int>* narrowed) {
   std::vector<common::Ruling> rulings;
   std::vector<ScannedLine> lines = Scan(doc, first, last, lineType, &rulings);
@@ -337,7 +345,7 @@ std::optional<Table> ReadRange(const std::vector<Bytes>& doc, int first, int las
 
 }  // namespace
 
-std::optional<Table> ReadCellGrid(const std::vector<Bytes>& doc, int first, int last,
+std::optional<Table> ReadCellGrid(const LineViews& doc, int first, int last,
                                   std::string_view lineType) {
   for (;;) {
     std::pair<int, int> narrowed{-1, -1};

@@ -19,7 +19,7 @@ namespace moxitab {
 // The table of lines first..last (0-based, inclusive) of a document, read
 // in the line type (22 bytes); nullopt when they hold no row between two
 // horizontal rulings and no column between two vertical ones.
-std::optional<Table> ReadCellGrid(const std::vector<Bytes>& lines, int first, int last,
+std::optional<Table> ReadCellGrid(const LineViews& lines, int first, int last,
                                   std::string_view lineType);
 
 }  // namespace moxitab

@@ -52,10 +52,15 @@ std::vector<Table> ChosenTables(const State& s, std::vector<Table> tables) {
   return {std::move(tables[s.tableNumber - 1])};
 }
 
-// The document's lines in GB2312, from a GB2312 or a UTF-8 file, as the
-// editor opens it.
-std::vector<Bytes> DocumentLines(const State& s) {
-  common::DecodedDocument doc = common::DecodeDocument(ReadInput(s));
+// The document in GB2312, from a GB2312 or a UTF-8 file, as the editor
+// opens it: one text (a GB2312 file is its own), its lines views of it.
+struct Document {
+  std::string text;
+  LineViews lines;
+};
+
+Document ReadDocument(const State& s) {
+  common::DecodedText doc = common::DecodeDocumentText(ReadInput(s));
   if (doc.fault) {
     const common::EncodingFault& f = *doc.fault;
     throw RunFailure{InputName(s) + ": line " + std::to_string(f.line) + ", column " +
@@ -65,7 +70,9 @@ std::vector<Bytes> DocumentLines(const State& s) {
                           : "bytes " + common::FaultCode(f) + " are not UTF-8") +
                      "; the document is not read"};
   }
-  return std::move(doc.lines);
+  Document d{std::move(doc.text), {}};
+  d.lines = SplitLineViews(d.text);
+  return d;
 }
 
 // Values the table cannot hold: an error naming every cell, or with
@@ -87,8 +94,11 @@ bool TakeWhatIsHeld(State& s, const std::vector<Unheld>& unheld, const std::stri
 }  // namespace
 
 void ExportTables(State& s) {
-  const std::vector<Bytes> lines = DocumentLines(s);
-  const std::vector<Table> tables = ChosenTables(s, FindTables(lines));
+  std::vector<Table> tables;
+  {
+    const Document doc = ReadDocument(s);  // the tables hold what they need of it
+    tables = ChosenTables(s, FindTables(doc.lines));
+  }
   for (const Table& t : tables)
     for (int line : t.misalignedLines)
       s.warnings.push_back(InputName(s) + ": line " + std::to_string(line + 1) +
@@ -96,7 +106,9 @@ void ExportTables(State& s) {
                            "read into other columns");
   Bytes gb;
   switch (s.command) {
-    case Command::kCsv: gb = TablesAsCsv(tables); break;
+    case Command::kCsv:
+      TablesAsCsv(tables, [&](const Bytes& record) { s.output += ToDataSide(record, s.encoding); });
+      return;
     case Command::kHtml: gb = TablesAsHtml(tables, s.encoding == Encoding::kUtf8 ? "utf-8" : "gb2312"); break;
     default: gb = TablesAsMarkdown(tables); break;
   }

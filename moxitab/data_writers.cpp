@@ -60,8 +60,13 @@ constexpr char kStyle[] =
 
 Bytes TablesAsCsv(const std::vector<Table>& tables) {
   Bytes out;
+  TablesAsCsv(tables, [&](const Bytes& record) { out += record; });
+  return out;
+}
+
+void TablesAsCsv(const std::vector<Table>& tables, const std::function<void(const Bytes&)>& write) {
   for (size_t t = 0; t < tables.size(); ++t) {
-    if (t) out += "\r\n";
+    if (t) write("\r\n");
     // Row by row: a long table is not copied into a grid of texts first.
     const Table& table = tables[t];
     size_t c = 0;
@@ -69,10 +74,9 @@ Bytes TablesAsCsv(const std::vector<Table>& tables) {
     for (int r = 0; r < table.rows; ++r) {
       std::fill(row[0].begin(), row[0].end(), Bytes());
       for (; c < table.cells.size() && table.cells[c].row == r; ++c) row[0][table.cells[c].col] = table.cells[c].text;
-      out += WriteCsv(row);
+      write(WriteCsv(row));
     }
   }
-  return out;
 }
 
 Bytes TablesAsHtml(const std::vector<Table>& tables, const std::string& charset) {

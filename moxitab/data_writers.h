@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "moxitab/table.h"
 
 namespace moxitab {
 
 // Every table as CSV, tables parted by one empty line. A merged cell's
-// text stands in its first unit, the others are empty.
+// text stands in its first unit, the others are empty. The text is handed
+// to write a record at a time, so that a long table is never held twice.
+void TablesAsCsv(const std::vector<Table>& tables, const std::function<void(const Bytes&)>& write);
 Bytes TablesAsCsv(const std::vector<Table>& tables);
 
 // One HTML5 document, one <table> per table, merged cells with colspan

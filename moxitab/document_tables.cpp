@@ -35,7 +35,7 @@ bool NoArm(const std::vector<common::Ruling>& rulings, bool common::Arms::*arm) 
 
 // Runs of lines with rulings of the type, a corner or junction among them.
 // A bottom rule right above a top rule ends one table and begins the next.
-std::vector<Run> RunsOfType(const std::vector<Bytes>& lines, int type) {
+std::vector<Run> RunsOfType(const LineViews& lines, int type) {
   const std::string lineType = common::LoadLineType(type);
   std::vector<Run> runs;
   int first = -1;
@@ -68,7 +68,7 @@ std::vector<Run> RunsOfType(const std::vector<Bytes>& lines, int type) {
 // into spans with blank columns between them, one table each. A span
 // without a corner or junction (a vertical line pushed out of its row) is
 // part of the table on its left.
-std::vector<Run> SideBySide(const std::vector<Bytes>& lines, const Run& run) {
+std::vector<Run> SideBySide(const LineViews& lines, const Run& run) {
   const std::string lineType = common::LoadLineType(run.type);
   std::vector<char> covered;  // 1-based byte columns: 0 none, 1 a ruling, 2 a joint
   for (int i = run.first; i <= run.last; ++i)
@@ -98,32 +98,35 @@ std::vector<Run> SideBySide(const std::vector<Bytes>& lines, const Run& run) {
 }
 
 // Byte columns from..to of a line; a character cut at either edge is left out.
-Bytes Columns(const Bytes& line, int from, int to) {
+Bytes Columns(std::string_view line, int from, int to) {
   if (from > static_cast<int>(line.size())) return Bytes();
   int begin = from - 1, end = std::min(to, static_cast<int>(line.size()));
   if (begin > 0 && common::IsSecondByte(line, begin + 1)) ++begin;
   if (end > begin && common::IsHighByte(static_cast<unsigned char>(line[end - 1])) &&
       !common::IsSecondByte(line, end))
     --end;
-  return end > begin ? line.substr(begin, end - begin) : Bytes();
+  return end > begin ? Bytes(line.substr(begin, end - begin)) : Bytes();
 }
 
-std::optional<Table> ReadRun(const std::vector<Bytes>& lines, const Run& run) {
+std::optional<Table> ReadRun(const LineViews& lines, const Run& run) {
   const std::string lineType = common::LoadLineType(run.type);
   if (run.from == 0) return ReadCellGrid(lines, run.first, run.last, lineType);
   std::vector<Bytes> part;
   for (int i = run.first; i <= run.last; ++i) part.push_back(Columns(lines[i], run.from, run.to));
-  std::optional<Table> t = ReadCellGrid(part, 0, run.last - run.first, lineType);
+  std::optional<Table> t = ReadCellGrid(ViewsOf(part), 0, run.last - run.first, lineType);
   if (!t) return t;
   t->firstLine += run.first;
   t->lastLine += run.first;
+  for (int& line : t->misalignedLines) line += run.first;
   for (int& x : t->columnRulings) x += run.from - 1;
   return t;
 }
 
 }  // namespace
 
-std::vector<Table> FindTables(const std::vector<Bytes>& lines) {
+std::vector<Table> FindTables(const std::vector<Bytes>& lines) { return FindTables(ViewsOf(lines)); }
+
+std::vector<Table> FindTables(const LineViews& lines) {
   std::vector<Run> runs;
   for (int type = 1; type <= kLineTypes; ++type)
     for (const Run& run : RunsOfType(lines, type)) {

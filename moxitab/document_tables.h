@@ -12,6 +12,7 @@
 
 namespace moxitab {
 
+std::vector<Table> FindTables(const LineViews& lines);
 std::vector<Table> FindTables(const std::vector<Bytes>& lines);
 
 }  // namespace moxitab

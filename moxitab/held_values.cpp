@@ -56,7 +56,7 @@ void BlankControlCharacters(CsvRows& rows) {
 std::vector<Unheld> ValuesReadBackOtherwise(const CsvRows& rows, const std::vector<Bytes>& lines,
                                             std::string_view lineType, CsvRows* readBack) {
   const std::optional<Table> table =
-      ReadCellGrid(lines, 0, static_cast<int>(lines.size()) - 1, lineType);
+      ReadCellGrid(ViewsOf(lines), 0, static_cast<int>(lines.size()) - 1, lineType);
   const std::vector<std::vector<Bytes>> grid = table ? TextGrid(*table) : std::vector<std::vector<Bytes>>();
   std::vector<Unheld> found;
   *readBack = rows;

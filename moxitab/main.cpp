@@ -1,5 +1,7 @@
 // moxitab: the ruled tables of documents out as CSV, HTML or Markdown, and
 // CSV in as a ruled table. No screen: arguments in, standard output out.
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,10 @@
 #include "moxitab/state.h"
 
 int main(int argc, char** argv) {
+  // The large blocks of a long document (its text, the cells of a long
+  // table) are given back to the system when they are freed, instead of
+  // raising the threshold and leaving them in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   moxitab::State state;
   const std::string wrong = moxitab::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), state);
   try {

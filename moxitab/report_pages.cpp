@@ -8,13 +8,13 @@ namespace moxitab {
 
 namespace {
 
-bool PageMarkBetween(const Table& a, const Table& b, const std::vector<Bytes>& lines) {
+bool PageMarkBetween(const Table& a, const Table& b, const LineViews& lines) {
   for (int i = a.lastLine + 1; i < b.firstLine; ++i)
-    if (lines[i].find("^^") != Bytes::npos) return true;
+    if (lines[i].find("^^") != std::string_view::npos) return true;
   return false;
 }
 
-bool ContinuesOnNextPage(const Table& a, const Table& b, const std::vector<Bytes>& lines) {
+bool ContinuesOnNextPage(const Table& a, const Table& b, const LineViews& lines) {
   return b.firstLine > a.lastLine && a.cols == b.cols && a.columnRulings == b.columnRulings &&
          PageMarkBetween(a, b, lines);
 }
@@ -118,7 +118,7 @@ Table JoinPages(std::vector<Table> pages) {
 
 }  // namespace
 
-std::vector<Table> JoinReportPages(std::vector<Table> tables, const std::vector<Bytes>& lines) {
+std::vector<Table> JoinReportPages(std::vector<Table> tables, const LineViews& lines) {
   std::vector<Table> joined;
   size_t i = 0;
   while (i < tables.size()) {

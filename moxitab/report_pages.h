@@ -11,6 +11,6 @@ namespace moxitab {
 // Joins each run of tables that follow one another across page marks and
 // have the same columns; the rows that every later page repeats from the
 // top of the first page (its head) are taken out of the later pages.
-std::vector<Table> JoinReportPages(std::vector<Table> tables, const std::vector<Bytes>& lines);
+std::vector<Table> JoinReportPages(std::vector<Table> tables, const LineViews& lines);
 
 }  // namespace moxitab

@@ -3,6 +3,7 @@
 // cell is '\n'.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/text.h"
@@ -10,6 +11,13 @@
 namespace moxitab {
 
 using common::Bytes;
+
+// The lines of a document as views of its one text (or of other lines).
+using LineViews = std::vector<std::string_view>;
+LineViews ViewsOf(const std::vector<Bytes>& lines);
+// The lines of a text: CR LF, a lone LF or a lone CR ends a line; a last
+// line without an end counts when it is not empty.
+LineViews SplitLineViews(std::string_view text);
 
 struct Cell {
   int row = 0, col = 0;           // 0-based top-left unit

@@ -182,7 +182,14 @@ long DataSource::Prepare(std::optional<long> knownCount) {
     for (size_t i = 0; i < shapes_.size(); ++i) {
       ColumnShape& c = shapes_[i];
       if (!c.NeedsValues() || cursor_->IsNull(static_cast<int>(i))) continue;
-      ToGb2312(cp, cursor_->Text(static_cast<int>(i)), &gb_);
+      std::string_view raw = cursor_->Text(static_cast<int>(i));
+      // Printable ASCII is the same in every code page: no conversion to
+      // measure it.
+      if (std::all_of(raw.begin(), raw.end(), [](char b) { return b >= 0x20 && b < 0x7F; })) {
+        c.See(raw);
+        continue;
+      }
+      ToGb2312(cp, raw, &gb_);
       BlankControlCharacters(&gb_);
       c.See(gb_);
     }
@@ -209,14 +216,25 @@ bool DataSource::Next(std::vector<FieldInfo>& fields) {
     }
     std::string_view raw = cursor_->Text(static_cast<int>(i));
     Previous& before = previous_[i];
-    if (raw != before.raw) {
+    const bool kept = before.rows < 256 || before.repeats * 8 > before.rows;
+    ++before.rows;
+    bool clean;
+    if (!kept) {
+      clean = ToGb2312(cp, raw, &gb_);
+      BlankControlCharacters(&gb_);
+    } else if (raw == before.raw) {
+      ++before.repeats;
+      clean = before.clean;
+      gb_.assign(before.gb);
+    } else {
       before.raw.assign(raw);
-      before.clean = ToGb2312(cp, raw, &before.gb);
+      before.clean = clean = ToGb2312(cp, raw, &before.gb);
       BlankControlCharacters(&before.gb);
+      gb_.assign(before.gb);
     }
-    if (!before.clean) ++f.marked;
-    if (f.type == 'C') f.value.assign(before.gb);
-    else PutDbfValue(f, before.gb, &f.value);
+    if (!clean) ++f.marked;
+    if (f.type == 'C') f.value.swap(gb_);
+    else PutDbfValue(f, gb_, &f.value);
   }
   return true;
 }

@@ -66,6 +66,7 @@ struct DataSource : RecordSource {
     std::string raw;
     Bytes gb;
     bool clean = true;
+    long rows = 0, repeats = 0;  // a column that seldom repeats is not kept
   };
   std::vector<Previous> previous_;
 };

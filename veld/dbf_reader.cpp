@@ -161,7 +161,10 @@ void OpenDataFile(State& s, const Bytes& baseName) {
     long kept = 0;
     for (long r = 1; r <= d.recordsPresent; ++r)
       if (d.file->View(d.headerLength + (r - 1) * d.recordLength, 1) != "*") ++kept;
-    d.recordCount = d.recordsPresent = kept;
+    // Records the header promises beyond the file's end still count as
+    // missing: a file cut short says so.
+    d.recordCount = kept + (d.recordCount - d.recordsPresent);
+    d.recordsPresent = kept;
     d.physical = d.logical = 0;
   }
 

@@ -109,7 +109,7 @@ class PostgresCursor : public RowCursor {
     return true;
   }
   bool IsNull(int c) override { return null_[c]; }
-  std::string_view Text(int c) override { return fields_[c]; }
+  std::string_view Text(int c) override { return views_[c]; }
   void Restart() override {
     std::string_view row;
     while (started_ && !ended_ && conn_->CopyRow(&row)) {
@@ -123,6 +123,7 @@ class PostgresCursor : public RowCursor {
   void Split(std::string_view row) {
     if (!row.empty() && row.back() == '\n') row.remove_suffix(1);  // each row ends with one
     fields_.resize(columns_);
+    views_.resize(columns_);
     null_.assign(columns_, true);
     for (size_t c = 0; c < columns_; ++c) {
       size_t tab = row.find('\t');
@@ -130,11 +131,12 @@ class PostgresCursor : public RowCursor {
       row.remove_prefix(tab == std::string_view::npos ? row.size() : tab + 1);
       if (raw == "\\N") continue;
       null_[c] = false;
-      std::string& out = fields_[c];
+      // Most values hold no escape: they are read where COPY left them.
       if (raw.find('\\') == std::string_view::npos) {
-        out.assign(raw);
+        views_[c] = raw;
         continue;
       }
+      std::string& out = fields_[c];
       out.clear();
       for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] != '\\' || i + 1 == raw.size()) {
@@ -152,13 +154,15 @@ class PostgresCursor : public RowCursor {
           default: out += e; break;  // the text output never writes octal or hex escapes
         }
       }
+      views_[c] = out;
     }
   }
   std::unique_ptr<Connection> conn_;
   std::string copy_;
   size_t columns_;
   bool started_ = false, ended_ = false;
-  std::vector<std::string> fields_;
+  std::vector<std::string> fields_;  // values with escapes, decoded
+  std::vector<std::string_view> views_;  // each value, in the row or in fields_
   std::vector<char> null_;
 };
 

@@ -75,18 +75,23 @@ void LoadDocument() {
   CheckDocumentLock(e.fileName);
   // Read before anything changes: a refused file leaves the document as it is.
   common::DecodedText doc = ReadDocument(e.fileName);
+  const common::DocumentFormat format = doc.format;
+  LineStore lines;
+  lines.Load(std::move(doc.text));
+  // More lines than line numbers can count: not opened rather than cut.
+  if (lines.Count() > static_cast<size_t>(kMaxDocumentLines)) throw CannotOpen{e.fileName};
+  if (lines.Count() == 0) lines.Replace(0, 0, {Bytes()});
 
   ResetViewAndBlock();
   NormalColours();
   common::Cls();
-  e.format = doc.format;
-  e.lines.Load(std::move(doc.text));
-  if (e.lines.Count() == 0) e.lines.Replace(0, 0, {Bytes()});
+  e.format = format;
+  e.lines = std::move(lines);
   e.lineCount = static_cast<int>(e.lines.Count());
   DocumentLoaded();
   for (int i = 1; i <= e.lineCount && i <= e.displayRows; ++i) {
     PutCursor(i, 1);
-    common::Print(Bytes(LineView(i).substr(0, kTextColumns)));
+    common::Print(Bytes(LineView(i).substr(0, TextColumns())));
   }
   e.previousLineCount = 0;
   ResetHistory();
@@ -322,6 +327,11 @@ void EndProgram() {
 }
 
 void EndCannotOpen(const std::string& name) {
+  // The document before (Shift+F2) keeps its journal only for unsaved text.
+  if (E().modified)
+    WriteJournalNow();
+  else
+    EndJournal();
   E().endNotice = "moxi: 文件不能打开: " + common::ShownName(common::Utf8(name));
   common::SetColour(7, 0);
   common::Cls();

@@ -9,6 +9,7 @@ namespace moxi {
 // the place is not in sight (then the screen is redrawn). redrawStatus:
 // the status line is drawn again first when no redraw is needed (search).
 void GotoPosition(int L, int C, bool redrawStatus = false);
+inline void GotoPosition(DocPos p, bool redrawStatus = false) { GotoPosition(p.line, p.byte, redrawStatus); }
 // After a view change: a cursor on the second byte of a character moves
 // one column right (two left when that passes column 76).
 void BoundaryFix();

@@ -40,8 +40,21 @@ void Changed(LineChange&& change) {
     h.between.push_back(std::move(change));
     return;
   }
+  std::vector<LineChange>& changes = h.current.changes;
+  // A command that rewrites line after line (change-all, reflow) keeps one
+  // record of the run: the lines are what the history holds, not records.
+  if (!changes.empty() && change.removed.size() == 1 && change.inserted.size() == 1) {
+    LineChange& last = changes.back();
+    if (changes.size() > h.carried && last.removed.size() == last.inserted.size() &&
+        change.first == last.first + static_cast<int>(last.inserted.size())) {
+      h.current.bytes += change.removed[0].size() + change.inserted[0].size() + 2 * kLineOverhead;
+      last.removed.push_back(std::move(change.removed[0]));
+      last.inserted.push_back(std::move(change.inserted[0]));
+      return;
+    }
+  }
   h.current.bytes += SizeOf(change);
-  h.current.changes.push_back(std::move(change));
+  changes.push_back(std::move(change));
 }
 
 void DropOldest() {
@@ -60,7 +73,7 @@ StepKind KindOf(const std::string& key, bool* blank) {
   if (key.size() == 1) {
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == 8) return StepKind::Erasing;
-    if (c == 25 || c >= 27) {
+    if (c == 25 || (c >= 27 && c != 127)) {  // 127: Ctrl+Backspace, a command
       *blank = c == ' ';
       return StepKind::Typing;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,11 +65,24 @@ bool WriteSynced(int fd, std::string_view bytes) {
   return fdatasync(fd) == 0;
 }
 
+std::string ReadJournal(const std::string& name);
+
+// True for a journal's bytes, also one cut off in its head, and for none.
+bool JournalOrNothing(std::string_view bytes) {
+  const std::string head = JournalHead();
+  const size_t n = std::min(bytes.size(), head.size());
+  return bytes.substr(0, n) == std::string_view(head).substr(0, n);
+}
+
 // A new journal of this editor alone: the head and its session. Never
 // through a link: whatever stands under the name is replaced.
 bool CreateFresh() {
   JournalState& j = J();
   Close();
+  if (!JournalOrNothing(ReadJournal(j.name))) {
+    errno = EEXIST;  // someone's own file of that name: left alone
+    return false;
+  }
   if (unlink(j.name.c_str()) != 0 && errno != ENOENT) return false;
   const mode_t mode = DocumentMode();
   // As private as the document, whatever the umask.
@@ -98,6 +112,7 @@ void Failed(const std::string& reason) {
   JournalState& j = J();
   Close();
   j.pending.clear();
+  j.lastOneLineAt = -1;
   j.due = false;
   if (j.failed) return;
   j.failed = true;
@@ -222,6 +237,12 @@ void StartJournal() {
 void JournalChange(const LineChange& change, bool soon) {
   JournalState& j = J();
   if (j.name.empty() || j.failed) return;
+  const bool oneLine = change.removed.size() == 1 && change.inserted.size() == 1;
+  if (oneLine && j.lastOneLineAt >= 0 && j.lastOneLine == change.first) {
+    j.pending.resize(static_cast<size_t>(j.lastOneLineAt));  // the line again: its last text counts
+  }
+  j.lastOneLineAt = oneLine ? static_cast<long>(j.pending.size()) : -1;
+  j.lastOneLine = change.first;
   j.pending += ChangeRecord(change);
   if (soon && !j.due) {
     j.due = true;
@@ -252,6 +273,7 @@ void WriteJournalNow() {
     return;
   }
   j.pending.clear();
+  j.lastOneLineAt = -1;
   j.due = false;
 }
 
@@ -260,6 +282,7 @@ void JournalSaved() {
   j.read = IdentityOf(common::ResolveName(E().fileName));
   if (j.name.empty()) return;
   j.pending.clear();
+  j.lastOneLineAt = -1;
   j.due = false;
   j.failed = false;
   if (!CreateFresh()) Close();
@@ -277,6 +300,7 @@ void EndJournal() {
   Close();
   j.name.clear();
   j.pending.clear();
+  j.lastOneLineAt = -1;
   j.due = false;
 }
 

@@ -19,6 +19,11 @@ struct JournalState {
   std::string name;  // the journal file; empty: this editor keeps none
   int fd = -1;
   std::string pending;  // records not on disk yet
+  // The last of them when it replaced one line by one (its start in
+  // pending and the line), so that typing on a line keeps one record of
+  // it, not one per key; -1 when there is none to replace.
+  long lastOneLineAt = -1;
+  int lastOneLine = 0;
   bool due = false;
   std::chrono::steady_clock::time_point dueAt;
   bool failed = false;      // the failure was told; no more tries until a save

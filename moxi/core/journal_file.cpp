@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -127,15 +128,12 @@ bool ParseChange(std::string_view bytes, std::string_view line, size_t* at, Line
 }  // namespace
 
 std::string JournalNameFor(const std::string& document) {
+  // One journal, and one lock, for the file under whatever name or link
+  // it is opened.
   std::string real = common::ResolveName(document);
-  // A link's journal lies beside the file it leads to, where an editor on
-  // the file's own name looks for it too.
-  struct stat st;
-  if (lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* target = realpath(real.c_str(), nullptr)) {
-      real = target;
-      free(target);
-    }
+  if (char* resolved = realpath(real.c_str(), nullptr)) {
+    real = resolved;
+    std::free(resolved);
   }
   const size_t slash = real.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : real.substr(0, slash + 1);

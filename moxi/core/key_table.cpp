@@ -7,6 +7,7 @@
 #include "moxi/core/keys.h"
 #include "moxi/core/history.h"
 #include "moxi/core/main_loop.h"
+#include "moxi/core/mouse.h"
 #include "moxi/core/state.h"
 
 namespace moxi {
@@ -114,7 +115,7 @@ Command ScanCommand(int scan) {
 void CmdNothing() {}
 
 void DispatchKey(const std::string& key) {
-  if (key.empty()) return;
+  if (key.empty() || MouseCommand(key)) return;
   if (common::keys::IsPasteKey(key)) {
     PasteText(common::keys::PastedText(key));
     return;

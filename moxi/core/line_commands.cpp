@@ -29,7 +29,7 @@ void JumpToLine(int target) {
 void CmdDeleteToEnd() {
   SetModified();
   const int n = CursorLine(), pos = CursorPos();
-  BlankColumns(CursorCol(), kTextColumns);
+  BlankColumns(CursorCol(), TextColumns());
   if (Len(Line(n)) >= pos) SetLine(n, Line(n).substr(0, pos - 1));
 }
 

@@ -1,8 +1,6 @@
 #include "moxi/core/line_store.h"
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/console.h"
 #include "moxi/core/screen.h"
 
 namespace moxi {

@@ -12,6 +12,7 @@
 #include "moxi/core/lines.h"
 #include "moxi/core/notice.h"
 #include "moxi/core/screen.h"
+#include "moxi/core/window.h"
 
 namespace moxi {
 
@@ -22,6 +23,7 @@ namespace {
 // until a key (or a signal) comes, or while the journal has changes to
 // write, until they are due. Empty when the scripted console ran dry.
 std::string WaitTrimming() {
+  MainWait waiting;
   for (;;) {
     WriteJournalIfDue();
     std::string key = PollEditorKey(0);
@@ -57,7 +59,8 @@ void DropEmptyLastLine() {
 
 PassResult Pass() {
   Editor& e = E();
-  if (CursorCol() > kLastCursorColumn) {
+  ResizeIfPending();
+  if (CursorCol() > LastCursorColumn()) {
     e.horizOffset += kViewStep;
     PutCursor(CursorRow(), CursorCol() - kViewStep);
     RedrawScreen();

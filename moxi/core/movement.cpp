@@ -30,7 +30,7 @@ void BoundaryFix() {
   int col = CursorCol();
   if (common::IsSecondByte(Line(CursorLine()), CursorPos())) {
     ++col;
-    if (col > kLastCursorColumn) col -= 2;
+    if (col > LastCursorColumn()) col -= 2;
   }
   PutCursor(CursorRow(), col);
 }
@@ -40,14 +40,14 @@ void GotoPosition(int L, int C, bool redrawStatus) {
   const int rows = e.displayRows;
   const bool lineInView = L > e.topOffset && L <= e.topOffset + rows;
   const bool colInView =
-      (e.horizOffset > 0 ? C > e.horizOffset + 1 : C > 0) && C < e.horizOffset + 77;
+      (e.horizOffset > 0 ? C > e.horizOffset + 1 : C > 0) && C <= e.horizOffset + LastCursorColumn();
   if (lineInView && colInView) {
     PutCursor(L - e.topOffset, C - e.horizOffset);
     if (redrawStatus) ShowStatusLine();
     return;
   }
   while (e.horizOffset > 0 && C <= e.horizOffset + 1) e.horizOffset -= kViewStep;
-  while (C >= e.horizOffset + 77) e.horizOffset += kViewStep;
+  while (C > e.horizOffset + LastCursorColumn()) e.horizOffset += kViewStep;
   if (!lineInView) {
     e.topOffset = L - 5;
     if (e.topOffset + rows > e.lineCount) e.topOffset = e.lineCount - rows;
@@ -91,7 +91,7 @@ void CmdRight() {
   const int row = CursorRow(), col = CursorCol();
   if (CursorPos() > RightmostPos(CursorLine())) return;
   const int width = ScreenHigh(row, col) ? 2 : 1;
-  if (col <= kLastCursorColumn) {
+  if (col <= LastCursorColumn()) {
     PutCursor(row, col + width);
     return;
   }
@@ -117,7 +117,7 @@ void CmdLeft() {
     PutCursor(row, 1);
   } else if (row > 1) {
     const int above = static_cast<int>(Line(CursorLine() - 1).size());
-    if (above < 76) PutCursor(row - 1, above + 1);
+    if (above < LastCursorColumn()) PutCursor(row - 1, above + 1);
   }
 }
 

@@ -10,8 +10,9 @@ namespace moxi {
 
 int CursorRow() { return common::CursorRow(); }
 int CursorCol() { return common::CursorCol(); }
-int CursorLine() { return common::CursorRow() + E().topOffset; }
-int CursorPos() { return common::CursorCol() + E().horizOffset; }
+int CursorLine() { return CursorDocPos().line; }
+int CursorPos() { return CursorDocPos().byte; }
+DocPos CursorDocPos() { return ToDocument(ScreenPos{common::CursorRow(), common::CursorCol()}); }
 void PutCursor(int row, int col) { common::Locate(row, col); }
 int StatusRow() { return E().displayRows + 1; }
 CursorMark MarkCursor() { return {common::CursorRow(), common::CursorCol()}; }
@@ -25,12 +26,12 @@ unsigned char FillAttr() {
 Bytes VisiblePart(std::string_view line, int* startCol) {
   const int H = E().horizOffset;
   *startCol = 1;
-  if (H <= 0) return Bytes(line.substr(0, kTextColumns));
+  if (H <= 0) return Bytes(line.substr(0, TextColumns()));
   if (static_cast<int>(line.size()) <= H) return Bytes();
-  if (!common::IsSecondByte(line, H + 1)) return Bytes(line.substr(H, kTextColumns));
+  if (!common::IsSecondByte(line, H + 1)) return Bytes(line.substr(H, TextColumns()));
   // Byte H+1 is the second half of a character that the window edge cuts.
   *startCol = 2;
-  return Bytes(line.substr(H + 1, kTextColumns - 1));
+  return Bytes(line.substr(H + 1, TextColumns() - 1));
 }
 
 namespace {
@@ -46,7 +47,7 @@ Bytes FullRow(int n) {
   if (part.empty()) start = 1;
   Bytes row(start - 1, ' ');
   row += part;
-  row.resize(kTextColumns, ' ');
+  row.resize(TextColumns(), ' ');
   return row;
 }
 
@@ -65,7 +66,7 @@ void RedrawScreen() {
       common::Print(part);
     }
     if (InBlock(n)) {
-      PutCursor(r, kMarkerColumn);
+      PutCursor(r, MarkerColumn());
       PutBlockMarker('<');
     }
   }
@@ -84,7 +85,7 @@ void RedrawLine(int n) {
   PutCursor(mark.row, 1);
   common::Print(FullRow(n));
   common::Print(" ");
-  PutCursor(mark.row, kMarkerColumn);
+  PutCursor(mark.row, MarkerColumn());
   PutBlockMarker(InBlock(n) ? '<' : ' ');
   PutCursor(mark.row, mark.col);
 }
@@ -101,13 +102,13 @@ void DrawRestOfRow(int n, int col) {
     RedrawLine(n);
     return;
   }
-  if (col > kTextColumns) return;
+  if (col > TextColumns()) return;
   CursorMark mark = MarkCursor();
   int pos = col + E().horizOffset;
   const Bytes& line = Line(n);
-  Bytes rest = static_cast<int>(line.size()) >= pos ? line.substr(pos - 1, kTextColumns - col + 1)
+  Bytes rest = static_cast<int>(line.size()) >= pos ? line.substr(pos - 1, TextColumns() - col + 1)
                                                     : Bytes();
-  rest.resize(kTextColumns - col + 1, ' ');
+  rest.resize(TextColumns() - col + 1, ' ');
   NormalColours();
   PutCursor(mark.row, col);
   common::Print(rest);
@@ -116,7 +117,7 @@ void DrawRestOfRow(int n, int col) {
 
 void BlankColumns(int first, int last) {
   first = std::max(first, 1);
-  last = std::min(last, kTextColumns);
+  last = std::min(last, TextColumns());
   if (first > last) return;
   CursorMark mark = MarkCursor();
   NormalColours();
@@ -137,12 +138,33 @@ Bytes NameField() {
   return field;
 }
 
+namespace {
+
+// Right of the designed fields, in a terminal wider than 80 columns: the
+// document's line count and encoding in status colours from column 81,
+// blanks after them up to the column before the last (the last one of the
+// bottom row would scroll the screen). The cursor is left where it ends.
+void ShowStatusExtras() {
+  const int first = common::kScreenCols + 1, width = W().columns - first;
+  if (width <= 0) return;
+  Bytes info = " " + std::to_string(E().lineCount) + " lines  " + (E().format.utf8 ? "UTF-8" : "GB2312") + " ";
+  if (static_cast<int>(info.size()) > width) info.clear();
+  PutCursor(StatusRow(), first);
+  StatusColours();
+  common::Print(info);
+  NormalColours();
+  common::Print(Bytes(static_cast<size_t>(width) - info.size(), ' '));
+}
+
+}  // namespace
+
 void ShowStatusLine() {
   CursorMark mark = MarkCursor();
   PutCursor(StatusRow(), 1);
   common::ShowCursor(true);
   StatusColours();
   common::Print(NameField() + "_Line_________Col_________" + E().modeTexts);
+  ShowStatusExtras();
   NormalColours();
   PutCursor(mark.row, mark.col);
 }
@@ -193,20 +215,28 @@ void ShowPosition() {
   common::Print(NumberField(line, 9, 2));
   PutCursor(StatusRow(), 32);
   common::Print(NumberField(pos, 9, 1));
+  ShowStatusExtras();
   NormalColours();
   PutCursor(mark.row, mark.col);
 }
 
 void ScrollWindow(int function, int rows, int firstRow, int lastRow) {
-  common::INT10(static_cast<uint16_t>((function << 8) | (rows & 0xFF)),
-                static_cast<uint16_t>(FillAttr() << 8),
-                static_cast<uint16_t>((firstRow - 1) << 8),
-                static_cast<uint16_t>(((lastRow - 1) << 8) | 79));
+  // The BIOS call's registers hold rows and columns up to 256; a larger
+  // screen scrolls the same band directly.
+  if (lastRow <= 256 && W().columns <= 256) {
+    common::INT10(static_cast<uint16_t>((function << 8) | (rows & 0xFF)),
+                  static_cast<uint16_t>(FillAttr() << 8),
+                  static_cast<uint16_t>((firstRow - 1) << 8),
+                  static_cast<uint16_t>(((lastRow - 1) << 8) | (W().columns - 1)));
+    return;
+  }
+  common::ScrollBand(function == kScrollUp, rows, firstRow, lastRow, 1, W().columns, FillAttr());
 }
 
 void PutBlockMarker(char ch) {
   CursorMark mark = MarkCursor();
-  if (mark.row <= 23) {
+  // The last two rows: ordinary output in the last column would scroll.
+  if (mark.row < common::Screen().textAreaRows()) {
     NormalColours();
     common::Print(std::string(1, ch));
   } else {
@@ -218,13 +248,14 @@ void PutBlockMarker(char ch) {
 
 void MarkRow(int r) {
   CursorMark mark = MarkCursor();
-  PutCursor(r, kMarkerColumn);
+  PutCursor(r, MarkerColumn());
   PutBlockMarker(InBlock(r + E().topOffset) ? '<' : ' ');
   PutCursor(mark.row, mark.col);
 }
 
 void ApplyVideoMode() {
   Editor& e = E();
+  ApplyWindow();
   e.videoAX = static_cast<unsigned short>(e.videoMode & 0xFF);
   e.videoBX = static_cast<unsigned short>(((e.backColour & 7) * 16 + (e.textColour & 15)) * 256);
   e.videoCX = 0;

@@ -10,6 +10,7 @@ int CursorRow();            // screen row of the cursor
 int CursorCol();            // screen column of the cursor
 int CursorLine();           // document line: row + top offset
 int CursorPos();            // document position: column + horizontal offset
+DocPos CursorDocPos();      // both
 void PutCursor(int row, int col);
 int StatusRow();            // display rows + 1
 

@@ -60,7 +60,8 @@ void TakeSettings() {
   e.borderColour = static_cast<int>(common::FieldNumber(s, common::kBorderColour));
   // The window needs 9-24 rows with the status line below; a patched block
   // outside that range gets the nearest size that fits the screen.
-  e.displayRows = std::clamp(static_cast<int>(common::FieldNumber(s, common::kDisplayRows)), 9, 24);
+  e.settingsRows = std::clamp(static_cast<int>(common::FieldNumber(s, common::kDisplayRows)), 9, 24);
+  e.displayRows = e.settingsRows;
 }
 
 void DrawStartScreen() {
@@ -78,7 +79,8 @@ void DrawStartScreen() {
 void StartUp(const std::optional<std::string>& fileName) {
   Editor& e = E();
   common::KeyboardFlags() &= 0xDF;  // Num Lock off
-  common::Screen().textEdgeColumn = kTextColumns;
+  InstallResizeHandling();
+  common::UseMouse();
   TakeSettings();
   ApplyVideoMode();
   // A name given on the command line opens that file at once.

@@ -16,14 +16,12 @@
 #include "moxi/core/history.h"
 #include "moxi/core/journal.h"
 #include "moxi/core/line_store.h"
+#include "moxi/core/window.h"
 
 namespace moxi {
 
 using common::Bytes;
 
-constexpr int kTextColumns = 78;      // document columns on screen
-constexpr int kMarkerColumn = 80;     // "<" for rows of the line block
-constexpr int kLastCursorColumn = 76; // beyond it the view moves right
 constexpr int kViewStep = 20;         // horizontal offsets are multiples of it
 constexpr int kTabStopCount = 50;
 constexpr int kNameFieldWidth = 14;   // file name field of the status line
@@ -38,7 +36,13 @@ struct Editor {
   std::string junctionTable = " 5 4 8 7 611 9   2 110   3";
 
   // --- screen settings (the settings dialog may change them for the run)
-  int displayRows = 23;  // document rows; the status line is the row below
+  int settingsRows = 23;  // display rows as the settings give them (for 80 x 25)
+  // The window on the terminal; displayRows is its document rows (the
+  // status line is the row below), as every command reads them.
+  Window window;
+  int displayRows = 23;
+  bool resizePending = false;  // the terminal was resized while a command ran
+  bool inMainWait = false;     // the main loop waits for a key
   int lineTypeNumber = 3;
   Bytes lineType;  // 22 bytes: the current line type, roles 1-11
   int videoMode = 18;

@@ -31,8 +31,14 @@ Outcome Run(F&& body) {
 
 Outcome StartForTest(const std::string& fileName, const std::string& settings,
                      const std::string& answers) {
+  return StartForTestIn(common::kScreenRows, common::kScreenCols, fileName, settings, answers);
+}
+
+Outcome StartForTestIn(int rows, int cols, const std::string& fileName, const std::string& settings,
+                       const std::string& answers) {
   ResetEditor();
   common::scripted::Start();
+  common::scripted::SetTerminalSize(rows, cols);
   LoadEmbeddedBlocks();
   if (!settings.empty()) E().settings = settings;
   common::scripted::PushKeys(fileName + "\r" + answers);

@@ -27,6 +27,9 @@ enum class Outcome {
 // answers: keys queued after the name (for questions at open).
 Outcome StartForTest(const std::string& fileName, const std::string& settings = "",
                      const std::string& answers = "");
+// The same in a terminal of rows x cols.
+Outcome StartForTestIn(int rows, int cols, const std::string& fileName, const std::string& settings = "",
+                       const std::string& answers = "");
 // Start-up as above with no name typed: the run stops (InputEnded) at the
 // file name prompt with the start-up screen shown. keyboardFlags: the BIOS
 // keyboard flags byte before start.

@@ -83,7 +83,7 @@ void TypeCharacter(const Bytes& ch) {
     SetLine(n, line.replace(pos - 1, typed.size(), typed));
   }
 
-  if (CursorCol() > kLastCursorColumn) {
+  if (CursorCol() > LastCursorColumn()) {
     e.horizOffset += kViewStep;
     PutCursor(CursorRow(), CursorCol() - kViewStep);
     RedrawScreen();
@@ -119,7 +119,21 @@ void SplitLineAtCursor() {
     RedrawScreen();
     return;
   }
-  BlankColumns(col, kTextColumns);
+  if (col == 1) {
+    // The whole line moves on: a row opens at the cursor instead of below
+    // it. The picture is the same, and the line's text is not sent again.
+    if (row < rows) {
+      ScrollWindow(kScrollDown, 1, row, rows);
+      PutCursor(row + 1, 1);
+    } else {
+      ScrollWindow(kScrollUp, 1, 1, rows - 1);
+      ++e.topOffset;
+    }
+    MarkRow(CursorRow() - 1);
+    MarkRow(CursorRow());
+    return;
+  }
+  BlankColumns(col, TextColumns());
   MarkRow(row);
   if (row < rows) {
     ScrollWindow(kScrollDown, 1, row + 1, rows);
@@ -260,7 +274,7 @@ void CmdBackspace() {
   if (n == 1) return;
   const Bytes& above = Line(n - 1);
   const int P = Len(above) + 1;
-  if (P <= 77 && row != 1) {
+  if (P <= LastCursorColumn() + 1 && row != 1) {
     PutCursor(row - 1, P);
     DeleteAtCursor();
     return;
@@ -281,7 +295,7 @@ void CmdBackspace() {
   else
     --r;
   const int to = common::IsSecondByte(above, P) ? P - 1 : P;
-  while (to - e.horizOffset > 77) e.horizOffset += kViewStep;
+  while (to - e.horizOffset > LastCursorColumn() + 1) e.horizOffset += kViewStep;
   PutCursor(r, to - e.horizOffset);
   RedrawScreen();
 }

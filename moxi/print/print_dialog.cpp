@@ -71,7 +71,7 @@ std::optional<std::string> AskFileDestination() {
 std::optional<PrintRequest> AskPrintRequest(const Bytes& title) {
   Editor& e = E();
   NormalColours();
-  common::ScrollBand(true, 0, 1, StatusRow(), 1, common::kScreenCols, FillAttr());
+  common::ScrollBand(true, 0, 1, StatusRow(), 1, W().columns, FillAttr());
   PutCursor(1, 1);
 
   Say(title + Gb("-----请接通打印机..."));

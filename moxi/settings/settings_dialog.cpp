@@ -85,7 +85,7 @@ bool RunDialog(Editor& e) {
   else AskVideoMode(e);
   AskLineType(e);
 
-  e.displayRows = static_cast<int>(count) - 1;
+  e.settingsRows = static_cast<int>(count) - 1;
   ApplyVideoMode();
 
   ChooseColour(e, 1, e.textColour);

@@ -29,7 +29,7 @@ long WindowRecord(std::string_view file, std::string_view marker, long cached) {
 SavedSettings CurrentSettings() {
   const Editor& e = E();
   SavedSettings s;
-  s.displayRows = e.displayRows;
+  s.displayRows = e.settingsRows;
   s.videoMode = e.videoMode;
   s.lineType = e.lineTypeNumber;
   s.textColour = e.textColour;

@@ -33,7 +33,7 @@ void Apply(const std::vector<Change>& changes) {
     if (pos > 1 && common::IsSecondByte(c.text, pos)) --pos;
     SetLine(c.line, c.text);
     const int r = c.line - e.topOffset, col = std::max(pos - e.horizOffset, 1);
-    if (r < 1 || r > e.displayRows || col > kTextColumns) continue;
+    if (r < 1 || r > e.displayRows || col > TextColumns()) continue;
     PutCursor(r, col);
     DrawRestOfRow(c.line, col);
   }

@@ -127,7 +127,7 @@ void PutRuling(const Arms& arms) {
     shown.erase(0, 1 - col);
     col = 1;
   }
-  if (col + Len(shown) - 1 > kTextColumns) shown.resize(std::max(0, kTextColumns - col + 1));
+  if (col + Len(shown) - 1 > TextColumns()) shown.resize(std::max(0, TextColumns() - col + 1));
   NormalColours();
   PutCursor(mark.row, col);
   common::Print(shown);

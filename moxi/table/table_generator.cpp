@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/linetypes.h"
+#include "common/memory.h"
 #include "common/number.h"
 #include "moxi/commands.h"
 #include "moxi/core/dialogue.h"
@@ -102,16 +103,24 @@ void CmdTableGenerator() {
     const long asked = std::max(AskRowCount(), 0L);
     const int r = TableRowsThatFit(asked, h, e.lineCount);
     const TableRules t = BuildTableRules(widths);
-    std::vector<Bytes> table;
-    table.reserve((h + 1L) * r + 1);
-    table.push_back(t.top);
-    for (int g = 0; g < r; ++g) {
-      for (int i = 0; i < h; ++i) table.push_back(t.text);
-      table.push_back(g == r - 1 ? t.bottom : t.middle);
+    // Each line a string of its own: a table that would take more than half
+    // of the memory left (millions of rows asked for by a slip) is refused
+    // with the bell, before it could end the editor and the document with it.
+    const double lines = (h + 1.0) * r + 1, bytesPerLine = sizeof(Bytes) + t.text.size() + 16;
+    if (lines * bytesPerLine > common::AvailableMemory() / 2.0) {
+      common::Beep();
+    } else {
+      std::vector<Bytes> table;
+      table.reserve((h + 1L) * r + 1);
+      table.push_back(t.top);
+      for (int g = 0; g < r; ++g) {
+        for (int i = 0; i < h; ++i) table.push_back(t.text);
+        table.push_back(g == r - 1 ? t.bottom : t.middle);
+      }
+      InsertLines(c + 1, std::move(table));
+      e.lcpMode = true;
+      UpdateModeTexts();
     }
-    InsertLines(c + 1, std::move(table));
-    e.lcpMode = true;
-    UpdateModeTexts();
   }
   NormalColours();
   SetModified();

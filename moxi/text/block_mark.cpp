@@ -73,7 +73,7 @@ void CmdShowBlock() {
   if (!BlockMarked()) return;
   if (e.blockFirst <= e.topOffset + e.displayRows &&
       e.blockFirst + e.blockCount - 1 >= e.topOffset &&
-      e.blockFirstCol <= e.horizOffset + kTextColumns && e.blockLastCol > e.horizOffset) {
+      e.blockFirstCol <= e.horizOffset + TextColumns() && e.blockLastCol > e.horizOffset) {
     e.blockHighlight = true;
     PaintBlock();
   }

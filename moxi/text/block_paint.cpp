@@ -14,7 +14,8 @@ void PaintBlock() {
   const int H = e.horizOffset;
   const int F = e.blockFirstCol, G = e.blockLastCol;
   const int a = F > H ? F - H : 1;
-  const int w = G < H + 79 ? G - a - H + 1 : 79 - a;
+  const int blankColumn = TextColumns() + 1;  // 79 on the 80-column screen
+  const int w = G < H + blankColumn ? G - a - H + 1 : blankColumn - a;
   const int last = e.blockFirst + e.blockCount - 1;
   CursorMark mark = MarkCursor();
   if (e.blockHighlight) StatusColours(); else NormalColours();
@@ -30,12 +31,12 @@ void PaintBlock() {
       n = w - 1;
     }
     const int end = x + n - 1 + H;
-    // Not past column 78: column 79 stays blank, and no redraw of a row
-    // would clear a second half left there.
-    if (n > 0 && x + n - 1 < kTextColumns && static_cast<int>(line.size()) > end &&
+    // Not past the last text column: the blank column stays blank, and no
+    // redraw of a row would clear a second half left there.
+    if (n > 0 && x + n - 1 < TextColumns() && static_cast<int>(line.size()) > end &&
         common::IsFirstByte(line, end))
       ++n;
-    if (n <= 0 || x > kTextColumns + 1) continue;
+    if (n <= 0 || x > TextColumns() + 1) continue;
     Bytes part = common::Mid(line, x + H, n);
     part.resize(n, ' ');
     PutCursor(r, x);

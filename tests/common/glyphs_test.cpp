@@ -22,7 +22,7 @@ class Glyphs : public ::testing::Test {
   void TearDown() override { std::setlocale(LC_CTYPE, old_.c_str()); }
   static int Width(wchar_t c) { return wcwidth(c); }
 
-  static void Row(Cell (&cells)[kScreenCols], const std::string& bytes) {
+  static void Row(Cell* cells, const std::string& bytes) {
     for (int c = 0; c < kScreenCols; ++c) cells[c] = Cell{' ', 0x07};
     for (size_t i = 0; i < bytes.size() && i < kScreenCols; ++i)
       cells[i].ch = static_cast<unsigned char>(bytes[i]);
@@ -173,9 +173,11 @@ TEST_F(Glyphs, RowSixCodesAreRulingsOnlyWhereTheyJoinOneOrTypeTwoIsCurrent) {
   for (const auto& c : cases) {
     common::ScreenModel screen;
     screen.lineTypeTwo = c.typeTwo;
-    for (size_t r = 0; r < c.rows.size(); ++r) Row(screen.cells[r], c.rows[r]);
+    for (size_t r = 0; r < c.rows.size(); ++r) Row(&screen.at(static_cast<int>(r) + 1, 1), c.rows[r]);
     const std::vector<std::vector<bool>> rowSix = ScreenRowSixRulings(screen);
     for (size_t r = 0; r < c.shown.size(); ++r)
-      EXPECT_EQ(RowText(RenderRow(screen.cells[r], Width, 0, &rowSix[r])), c.shown[r]) << c.what;
+      EXPECT_EQ(RowText(RenderRow(screen.rowCells(static_cast<int>(r) + 1), kScreenCols, Width, 0, &rowSix[r])),
+                c.shown[r])
+          << c.what;
   }
 }

@@ -93,6 +93,49 @@ TEST(Keys, EscapeSequencesGiveDosKeyTexts) {
   }
 }
 
+// SGR mouse reports: a left press and the wheel are keys (modifiers held
+// or not); releases, drags and the other buttons are taken whole and give
+// nothing, so that none of their bytes is typed.
+TEST(Keys, SgrMouseReportsGiveMouseKeys) {
+  using common::keys::MouseEvent;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool key;
+    MouseEvent event;
+  };
+  const Case cases[] = {
+      {"left press", "\x1b[<0;10;5M", true, {MouseEvent::kClick, 5, 10}},
+      {"left press with Ctrl", "\x1b[<16;300;200M", true, {MouseEvent::kClick, 200, 300}},
+      {"wheel up", "\x1b[<64;1;1M", true, {MouseEvent::kWheelUp, 1, 1}},
+      {"wheel down", "\x1b[<65;80;25M", true, {MouseEvent::kWheelDown, 25, 80}},
+      {"left release", "\x1b[<0;10;5m", false, {}},
+      {"right press", "\x1b[<2;10;5M", false, {}},
+      {"drag", "\x1b[<32;11;5M", false, {}},
+      {"no row", "\x1b[<0;10M", false, {}},
+  };
+  for (const Case& c : cases) {
+    auto d = DecodeBytes(c.bytes, true);
+    ASSERT_FALSE(d.needMore) << c.what;
+    EXPECT_EQ(d.used, c.bytes.size()) << c.what;
+    if (!c.key) {
+      EXPECT_TRUE(d.keys.texts.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(d.keys.texts.size(), 1u) << c.what;
+    MouseEvent e;
+    ASSERT_TRUE(common::keys::ParseMouse(d.keys.texts[0], &e)) << c.what;
+    EXPECT_EQ(e.kind, c.event.kind) << c.what;
+    EXPECT_EQ(e.row, c.event.row) << c.what;
+    EXPECT_EQ(e.col, c.event.col) << c.what;
+  }
+  // A report cut off waits for the rest; other key texts are no mouse keys.
+  EXPECT_TRUE(DecodeBytes("\x1b[<0;10", true).needMore);
+  MouseEvent e;
+  EXPECT_FALSE(common::keys::ParseMouse(Ext(72), &e));
+  EXPECT_FALSE(common::keys::ParseMouse("a", &e));
+}
+
 TEST(Keys, SingleBytesAndTheEraseCharacter) {
   struct Case {
     const char* what;

@@ -131,7 +131,7 @@ TEST_F(StreamFixture, AWaitWithNothingComingTimesOutWithoutEndingTheInput) {
 
 TEST_F(StreamFixture, TranscriptKeepsPromptsAndAnswersOnOneLine) {
   Feed("data.dbf\ny");
-  for (bool& d : screen_.dirty) d = true;  // a cleared screen
+  for (char& d : screen_.dirty) d = true;  // a cleared screen
   Put(1, 1, Gb("报表程序"));
   Put(3, 1, Gb("文件名? "));
   std::string name = *presenter_->ReadLine(screen_);

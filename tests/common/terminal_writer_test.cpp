@@ -38,8 +38,7 @@ class TerminalWriter : public ::testing::Test {
     return out;
   }
   static WireRow Row(const std::string& text, Look look, Look blank) {
-    WireRow r;
-    r.fill(WireCell{L' ', false, blank});
+    WireRow r(common::kScreenCols, WireCell{L' ', false, blank});
     for (size_t c = 0; c < text.size(); ++c) r[c] = WireCell{static_cast<wchar_t>(text[c]), false, look};
     return r;
   }
@@ -91,6 +90,34 @@ TEST_F(TerminalWriter, TrailingBlanksAreErasedAndScrollsReplayed) {
   EXPECT_NE(scrolled.find("\x1b[1;5r"), std::string::npos) << scrolled;
   EXPECT_EQ(scrolled.find("row 1"), std::string::npos) << scrolled;
   EXPECT_NE(scrolled.find("row 5"), std::string::npos) << scrolled;
+}
+
+}  // namespace
+
+namespace {
+
+// A screen that becomes blank below its first rows (a question on a
+// cleared screen): one erase, not a screenful of blanks; from the second
+// row on, the terminal's clear and the first row again.
+TEST_F(TerminalWriter, RowsThatBecomeBlankGoInOneErase) {
+  const Look green{2, 0}, black{7, 0};
+  for (int r = 0; r < 24; ++r) writer_->DrawRow(r, Row("line " + std::to_string(r + 1) + " of text", green, black));
+  Sent();
+  writer_->BlankFrom(3, black);
+  for (int r = 0; r < 24; ++r) writer_->DrawRow(r, Row(r < 3 ? "line " + std::to_string(r + 1) + " of text" : "", green, black));
+  std::string sent = Sent();
+  EXPECT_EQ(sent, "\x1b[4;1H\x1b[J") << sent;
+  // Nothing left to erase: nothing sent.
+  writer_->BlankFrom(3, black);
+  EXPECT_EQ(Sent(), "");
+  writer_->BlankFrom(1, black);
+  writer_->DrawRow(0, Row("Quit?", green, black));
+  for (int r = 1; r < 24; ++r) writer_->DrawRow(r, Row("", green, black));
+  sent = Sent();
+  EXPECT_EQ(sent.find("\x1b[J"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("\x1b[H\x1b[2J"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("Quit?"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("   "), std::string::npos) << sent;  // no blanks written
 }
 
 }  // namespace

@@ -447,17 +447,17 @@ std::string ExpectedRow(int r) {
     const std::string& line = Line(n);
     const int H = e.horizOffset;
     if (H == 0) {
-      text = line.substr(0, moxi::kTextColumns);
+      text = line.substr(0, moxi::TextColumns());
     } else if (static_cast<int>(line.size()) > H) {
       // Byte H + 1 is the second half of a character cut by the window edge
       // when an odd run of high bytes ends at byte H.
       if (static_cast<unsigned char>(line[H]) < 161 || RunEndingAt(line, H) % 2 == 0)
-        text = line.substr(H, moxi::kTextColumns);
+        text = line.substr(H, moxi::TextColumns());
       else
-        text = " " + line.substr(H + 1, moxi::kTextColumns - 1);
+        text = " " + line.substr(H + 1, moxi::TextColumns() - 1);
     }
   }
-  text.resize(moxi::kTextColumns, ' ');
+  text.resize(moxi::TextColumns(), ' ');
   text += ' ';
   text += n <= e.lineCount && moxi::InBlock(n) ? '<' : ' ';
   return text;
@@ -497,7 +497,7 @@ bool StatusShows(const std::string& status) {
 // this runs after every key).
 std::string ScreenRow(int r) {
   std::string row(common::kScreenCols, ' ');
-  const common::Cell* cells = common::Screen().cells[r - 1];
+  const common::Cell* cells = common::Screen().rowCells(r);
   for (int c = 0; c < common::kScreenCols; ++c) row[c] = static_cast<char>(cells[c].ch);
   return row;
 }
@@ -532,7 +532,7 @@ std::string Check(bool afterF5 = false) {
   if (e.horizOffset < 0 || e.horizOffset % moxi::kViewStep != 0 || e.topOffset < 0)
     return "offsets " + std::to_string(e.topOffset) + "/" + std::to_string(e.horizOffset);
   const int row = moxi::CursorRow(), col = moxi::CursorCol();
-  if (row < 1 || row > e.displayRows || col < 1 || col > moxi::kLastCursorColumn)
+  if (row < 1 || row > e.displayRows || col < 1 || col > moxi::LastCursorColumn())
     return "cursor at " + std::to_string(row) + "," + std::to_string(col);
   const int n = moxi::CursorLine(), pos = moxi::CursorPos();
   if (n > e.lineCount) return "cursor on line " + std::to_string(n) + " beyond the last";

@@ -286,10 +286,10 @@ TEST(MoxitabProgram, TablesSideBySideAndStackedAreReadApart) {
   // A row whose rulings a value pushed out of line is read by the table's
   // frame; one with a ruling too many is named.
   WriteFile("pushed.txt", Joined(Drawn({"┌─┬──┐", "│左│1 ──2 │", "├─┼──┤", "│右│3   │", "└─┴──┘",
-                                        "", "┌─┬──┐", "│左│1 │ 2 │", "└─┴──┘"})));
+                                        "", "┌─┬──┐    ┌─┐", "│左│1│ 2│   │x│", "└─┴──┘    └─┘"})));
   ToolResult pushed = RunTool({"csv", "pushed.txt"});
   EXPECT_EQ(pushed.status, 0);
-  EXPECT_EQ(pushed.out, "左,1 ──2\r\n右,3\r\n\r\n左,1,2,\r\n");
+  EXPECT_EQ(pushed.out, "左,1 ──2\r\n右,3\r\n\r\n左,1,2\r\n\r\nx\r\n");
   EXPECT_EQ(pushed.err,
             "moxitab: pushed.txt: line 8: its rulings do not stand under the table's frame; its cells "
             "may be read into other columns\n");

@@ -65,6 +65,14 @@ TEST(VeldRecords, DeletedRecordsArePrintedUnlessDlIsZero) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(ReadFile("OUT.TXT").find(G("┃ 2  ┃李四")), std::string::npos);
   EXPECT_EQ(ReadFile("OUT.TXT").find(G("张三")), std::string::npos);
+  // A file cut short still says so.
+  std::string whole = ReadFile("sales.dbf");
+  whole[4] = 5;
+  WriteFile("sales.dbf", whole.substr(0, whole.size() - 1));
+  r = RunSales("/DL=0");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The header promises more records than the file holds"), std::string::npos) << r.err;
+  EXPECT_NE(ReadFile("OUT.TXT").find(G("┃ 2  ┃李四")), std::string::npos);
 }
 
 TEST(VeldRecords, EmptyDataFileIsRefusedAndKept) {

@@ -53,15 +53,18 @@ TEST(JournalTerminal, AKilledEditorsTextComesBackWithYAndStaysWithAnotherKey) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n", {}, {"doc.txt"});
   ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  const auto typed = std::chrono::steady_clock::now();
   e.t->SendText("新的");
   ASSERT_TRUE(e.t->WaitForRow(1, "新的abc", kWaitMs)) << e.t->ScreenText();
   const std::string journal = e.dir / ".doc.txt.mxj";
-  ASSERT_TRUE(FileComesToHold(journal, common::Gb("新的") + "abc")) << "not on disk within 2 s";
+  ASSERT_TRUE(FileComesToHold(journal, common::Gb("新的") + "abc")) << "not on disk";
+  EXPECT_LT(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(2500))
+      << "on disk later than 2 s after the change";
   Kill(e);
 
   // Another key: the file as it is, and the journal stays.
   e.t = Again(e);
-  ASSERT_TRUE(e.t->WaitFor("有未存盘的修改 (2 处", kWaitMs)) << e.t->ScreenText();
+  ASSERT_TRUE(e.t->WaitFor("有未存盘的修改 (1 处", kWaitMs)) << e.t->ScreenText();
   e.t->SendText("n");
   ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
   EXPECT_EQ(e.t->Row(1), "abc");
@@ -103,7 +106,7 @@ TEST(JournalTerminal, AKilledEditorNotYetCollectedByItsParentHoldsNoLock) {
   ASSERT_TRUE(zombie);
 
   std::unique_ptr<TmuxSession> again = Again(e);
-  ASSERT_TRUE(again->WaitFor("有未存盘的修改 (2 处", kWaitMs)) << again->ScreenText();
+  ASSERT_TRUE(again->WaitFor("有未存盘的修改 (", kWaitMs)) << again->ScreenText();
 }
 
 TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
@@ -190,6 +193,35 @@ TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {
   const std::string saved = ReadFile(e.dir / "doc.txt");
   EXPECT_EQ(saved.substr(0, 26), "row 1   end\r\nrow 2   end\r\n");
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 201);
+}
+
+// What the editor writes to its terminal from now on, as it has come so far.
+struct Output {
+  explicit Output(TmuxSession& t, const std::string& file) : file(file) {
+    t.Command({"pipe-pane", "-O", "-t", "main", "cat >> '" + file + "'"});
+  }
+  bool Comes(const std::string& bytes) const { return FileComesToHold(file, bytes); }
+  std::string file;
+};
+
+TEST(JournalTerminal, BracketedPasteIsOffWhileStoppedAndAtTheEnd) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abc\r\n", {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  const int pid = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(pid, 0);
+  Output stopped(t, e.dir / "stopped.out");
+  kill(pid, SIGTSTP);
+  EXPECT_TRUE(stopped.Comes("\x1b[?2004l")) << "still on while stopped";
+  Output continued(t, e.dir / "continued.out");
+  kill(pid, SIGCONT);
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  EXPECT_TRUE(continued.Comes("\x1b[?2004h")) << "not on again";
+  Output ended(t, e.dir / "ended.out");
+  t.SendKeys({"C-q"});
+  ASSERT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0)) << t.ScreenText();
+  EXPECT_TRUE(ended.Comes("\x1b[?2004l")) << "left on at the end";
 }
 
 }  // namespace

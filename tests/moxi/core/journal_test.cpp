@@ -60,7 +60,7 @@ TEST_F(Journal, HoldsTheChangesWithTheDocumentsPermissionsUntilASaveOrTheEnd) {
   struct stat st;
   ASSERT_EQ(lstat(kJournal, &st), 0) << "no journal while the document is open";
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  Type("x");
+  Type("xy");  // two keys on one line: one record of its last text
   Scan(kDown);
   Scan(kF10);
   EXPECT_GE(moxi::JournalWaitMs(), 0);  // a write is due
@@ -72,7 +72,7 @@ TEST_F(Journal, HoldsTheChangesWithTheDocumentsPermissionsUntilASaveOrTheEnd) {
   EXPECT_EQ(s[0].lock.pid, getpid());
   EXPECT_EQ(s[0].file, moxi::IdentityOf("doc.txt"));
   EXPECT_EQ(s[0].changes.size(), 2u);
-  EXPECT_EQ(s[0].changes[0].inserted, std::vector<std::string>{"xabc"});
+  EXPECT_EQ(s[0].changes[0].inserted, std::vector<std::string>{"xyabc"});
   // A cut-off record (a crash in the middle of a write) is left out.
   const std::string whole = File(kJournal);
   EXPECT_EQ(moxi::ParseJournal(whole.substr(0, whole.size() - 3))[0].changes.size(), 1u);
@@ -153,6 +153,29 @@ TEST_F(Journal, ASecondEditorIsToldTheProcessAndAnswersOpenOrNot) {
   moxi::test::Queue("\x11y");
   EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Ended);
   EXPECT_EQ(File(kJournal), before);
+}
+
+TEST_F(Journal, AFileOfTheJournalsNameThatIsNoJournalIsLeftAlone) {
+  testing_support::WriteFile(kJournal, "someone's notes\n");
+  Start(Doc({"abc"}));
+  Type("x");
+  moxi::WriteJournalNow();
+  EXPECT_EQ(File(kJournal), "someone's notes\n");
+  EXPECT_NE(Status().find("cannot write"), std::string::npos) << Status();
+  EXPECT_EQ(Line(1), "xabc");
+}
+
+TEST_F(Journal, ALinkToTheDocumentSharesItsJournalAndLock) {
+  testing_support::WriteFile("doc.txt", Doc({"abc"}));
+  std::filesystem::create_symlink("doc.txt", "link.txt");
+  testing_support::WriteFile(kJournal, JournalOf(getppid(), {}));
+  ASSERT_EQ(moxi::test::StartForTest("link.txt"), Outcome::InputEnded);
+  EXPECT_NE(RowText(1).find("(进程号 " + std::to_string(getppid()) + ")"), std::string::npos) << RowText(1);
+  std::filesystem::remove(kJournal);
+  ASSERT_EQ(moxi::test::StartForTest("link.txt"), Outcome::Idle);
+  struct stat st;
+  EXPECT_EQ(lstat(kJournal, &st), 0);
+  EXPECT_NE(lstat(".link.txt.mxj", &st), 0);
 }
 
 TEST_F(Journal, ASaveOverAFileChangedOnDiskAsksFirst) {

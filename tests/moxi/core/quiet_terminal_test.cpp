@@ -193,14 +193,21 @@ class Recorder {
   explicit Recorder(TmuxSession& t, std::string path) : t_(t), path_(std::move(path)) {}
   long Bytes(const std::vector<std::vector<std::string>>& keys,
              const std::function<bool(const std::vector<std::string>&)>& done) {
+    return Bytes([&] {
+      for (const auto& k : keys) {
+        if (!k.empty() && k[0] == "-l")
+          t_.SendText(k[1]);
+        else
+          t_.SendKeys(k);
+      }
+    }, done);
+  }
+  // The bytes of what action starts (say the program, let through a gate).
+  long Bytes(const std::function<void()>& action,
+             const std::function<bool(const std::vector<std::string>&)>& done) {
     std::remove(path_.c_str());
     t_.Command({"pipe-pane", "-O", "-t", "main", "cat >> '" + path_ + "'"});
-    for (const auto& k : keys) {
-      if (!k.empty() && k[0] == "-l")
-        t_.SendText(k[1]);
-      else
-        t_.SendKeys(k);
-    }
+    action();
     bool shown = t_.WaitUntil(done, kWaitMs);
     EXPECT_TRUE(shown) << t_.ScreenText();
     long last = -1;
@@ -224,11 +231,18 @@ bool RowStarts(const std::vector<std::string>& rows, int row, const std::string&
 }
 
 struct Figures {
-  long letter = 0, down = 0, block = 0;
+  long letter = 0, down = 0, block = 0, enter = 0, quit = 0;
+  std::vector<long> Values() const { return {letter, down, block, enter, quit}; }
 };
 
-// The three actions of the editor: a letter typed in the middle of line
-// 1, Down on the bottom row, and a block of 10 lines deleted.
+// Done when the program has ended (and said so).
+std::function<bool(const std::vector<std::string>&)> Ended(const TmuxSession& t) {
+  return [&t](const std::vector<std::string>&) { return t.WaitExit(0).has_value(); };
+}
+
+// The actions of the editor: a letter typed in the middle of line 1, Down
+// on the bottom row, a block of 10 lines deleted, Enter in the middle of
+// a line, and ending without saving.
 Figures MeasureEditor(const std::string& dir, bool terminalSaysBlack) {
   TmuxSession::Options o;
   o.dir = dir;
@@ -266,9 +280,15 @@ Figures MeasureEditor(const std::string& dir, bool terminalSaysBlack) {
   f.block = rec.Bytes({{"S-F5"}}, [](const std::vector<std::string>& r) {
     return RowStarts(r, 5, "Line 16:") && RowStarts(r, 23, "Line 34:");
   });
-  t.SendKeys({"C-q"});
-  EXPECT_TRUE(t.WaitForRow(1, "确认退出", kWaitMs));
-  t.SendText("y");
+  for (int col = 2; col <= 11; ++col) {
+    t.SendKeys({"Right"});
+    EXPECT_TRUE(t.WaitForRow(24, "Col " + std::to_string(col) + " ", kWaitMs));
+  }
+  f.enter = rec.Bytes({{"Enter"}}, [](const std::vector<std::string>& r) {
+    return r[3] == "Line 5: th" && RowStarts(r, 5, "e quick") && RowStarts(r, 6, "Line 16:") &&
+           r[23].find("Line 6 ") != std::string::npos;
+  });
+  f.quit = rec.Bytes({{"C-q"}, {"-l", "y"}}, Ended(t));
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
   return f;
 }
@@ -302,37 +322,135 @@ Figures MeasureVim(const std::string& dir, bool terminalSaysBlack) {
   f.block = rec.Bytes({{"-l", "10dd"}}, [](const std::vector<std::string>& r) {
     return RowStarts(r, 5, "Line 16:") && RowStarts(r, 23, "Line 34:");
   });
-  t.SendText(":q!");
-  t.SendKeys({"Enter"});
+  t.SendText("k10li");
+  EXPECT_TRUE(t.WaitFor("INSERT", kWaitMs)) << t.ScreenText();
+  f.enter = rec.Bytes({{"Enter"}}, [](const std::vector<std::string>& r) {
+    return r[3] == "Line 5: th" && RowStarts(r, 5, "e quick") && RowStarts(r, 6, "Line 16:") &&
+           r[23].find("6,1") != std::string::npos;
+  });
+  t.SendKeys({"Escape"});
+  EXPECT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return r[24].find("INSERT") == std::string::npos; },
+                          kWaitMs));
+  f.quit = rec.Bytes({{"-l", ":q!"}, {"Enter"}}, Ended(t));
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
   return f;
 }
 
-TEST(QuietTerminal, EverydayActionsSendNoMoreBytesThanVimWithARuler) {
+// Each action's bytes, the editor's beside vim's (or, where vim is not
+// installed, beside the bound measured once), in a terminal that says its
+// background is black and in one that does not.
+template <typename Figures>
+void HeldToVim(const std::string& what, int lines, Figures bound, Figures (*editor)(const std::string&, bool),
+               Figures (*vimRun)(const std::string&, bool)) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   const bool vim = access("/usr/bin/vim", X_OK) == 0;
   if (!vim) std::cout << "vim is not installed: the editor is held to the figures measured once beside it\n";
-  // A terminal that says its background is black, and one that does not.
   for (bool black : {true, false}) {
     SCOPED_TRACE(black ? "terminal says black" : "terminal silent about its colours");
     testing_support::ScratchDir dir;
     testing_support::CopyProgram("moxi.exe", dir.path());
-    WriteFile("doc.txt", Lines(60));
-    const Figures moxi = MeasureEditor(dir.path(), black);
-    Figures bound{115, 175, 1143};  // vim in tmux when the bytes were first counted
+    WriteFile("doc.txt", Lines(lines));
+    const Figures moxi = editor(dir.path(), black);
     if (vim) {
-      WriteFile("doc.txt", Lines(60));
-      bound = MeasureVim(dir.path(), black);
+      WriteFile("doc.txt", Lines(lines));
+      bound = vimRun(dir.path(), black);
     }
-    std::cout << (black ? "terminal black:" : "terminal silent:") << " moxi " << moxi.letter << " / "
-              << moxi.down << " / " << moxi.block << " B, " << (vim ? "vim " : "bound ") << bound.letter
-              << " / " << bound.down << " / " << bound.block << " B (letter / Down / 10-line block)\n";
-    ASSERT_GT(moxi.letter, 0);
-    ASSERT_GT(bound.letter, 0);
-    EXPECT_LE(moxi.letter, bound.letter);
-    EXPECT_LE(moxi.down, bound.down);
-    EXPECT_LE(moxi.block, bound.block);
+    const std::vector<long> m = moxi.Values(), v = bound.Values();
+    std::cout << (black ? "terminal black:" : "terminal silent:") << " moxi";
+    for (long n : m) std::cout << " " << n;
+    std::cout << " B, " << (vim ? "vim" : "bound");
+    for (long n : v) std::cout << " " << n;
+    std::cout << " B (" << what << ")\n";
+    ASSERT_GT(m[0], 0);
+    ASSERT_GT(v[0], 0);
+    for (size_t i = 0; i < m.size(); ++i) EXPECT_LE(m[i], v[i]) << what << ", figure " << i + 1;
   }
+}
+
+TEST(QuietTerminal, EverydayActionsSendNoMoreBytesThanVimWithARuler) {
+  // vim in tmux when the bytes were first counted
+  HeldToVim("letter / Down / 10-line block / Enter / end without saving", 60, Figures{115, 175, 1143, 143, 107},
+            MeasureEditor, MeasureVim);
+}
+
+// At 132 x 50: the start-up screen, PgDn and a letter typed.
+struct WideFigures {
+  long start = 0, pageDown = 0, letter = 0;
+  std::vector<long> Values() const { return {start, pageDown, letter}; }
+};
+
+TmuxSession::Options WideTerminal(const std::string& dir) {
+  TmuxSession::Options o;
+  o.dir = dir;
+  o.cols = 132;
+  o.rows = 50;
+  return o;
+}
+
+// A program at 132 x 50 that starts when its recording has begun.
+struct WideRun {
+  WideRun(const std::string& dir, const std::string& command, bool terminalSaysBlack)
+      : dir(dir), t(ShutGate(dir, command), WideTerminal(dir)), rec(t, dir + "/sent") {
+    EXPECT_TRUE(t.started());
+    if (terminalSaysBlack) t.Command({"set", "-g", "window-style", "bg=black"});
+  }
+  // The bytes from the start until the screen shows done.
+  long Start(const std::function<bool(const std::vector<std::string>&)>& done) {
+    return rec.Bytes([&] { WriteFile(dir + "/go", ""); }, done);
+  }
+  static std::vector<std::string> ShutGate(const std::string& dir, const std::string& command) {
+    std::remove((dir + "/go").c_str());
+    return Gated(command);
+  }
+  std::string dir;
+  TmuxSession t;
+  Recorder rec;
+};
+
+WideFigures MeasureWideEditor(const std::string& dir, bool terminalSaysBlack) {
+  WideRun run(dir, "./moxi.exe doc.txt", terminalSaysBlack);
+  WideFigures f;
+  f.start = run.Start([](const std::vector<std::string>& r) {
+    return RowStarts(r, 49, "Line 49:") && RowStarts(r, 50, "doc.txt____") &&
+           r[49].find("150 lines") != std::string::npos;
+  });
+  f.pageDown = run.rec.Bytes({{"PageDown"}}, [](const std::vector<std::string>& r) {
+    return RowStarts(r, 1, "Line 50:") && RowStarts(r, 49, "Line 98:") && r[49].find("Line 50 ") != std::string::npos;
+  });
+  f.letter = run.rec.Bytes({{"-l", "x"}}, [](const std::vector<std::string>& r) {
+    return RowStarts(r, 1, "xLine 50:") && r[49].find("Col 2 ") != std::string::npos;
+  });
+  run.t.SendKeys({"C-q"});
+  EXPECT_TRUE(run.t.WaitForRow(1, "确认退出", kWaitMs));
+  run.t.SendText("y");
+  EXPECT_EQ(run.t.WaitExit(kWaitMs), std::optional<int>(0));
+  return f;
+}
+
+WideFigures MeasureWideVim(const std::string& dir, bool terminalSaysBlack) {
+  WideRun run(dir, "vim -n -u NONE -N -i NONE -c 'set ruler laststatus=2' doc.txt", terminalSaysBlack);
+  WideFigures f;
+  f.start = run.Start([](const std::vector<std::string>& r) {
+    return RowStarts(r, 48, "Line 48:") && r[48].find("1,1") != std::string::npos;
+  });
+  f.pageDown = run.rec.Bytes({{"PageDown"}}, [](const std::vector<std::string>& r) {
+    return RowStarts(r, 1, "Line 47:") && RowStarts(r, 48, "Line 94:") && r[48].find("47,1") != std::string::npos;
+  });
+  run.t.SendText("i");
+  EXPECT_TRUE(run.t.WaitFor("INSERT", kWaitMs)) << run.t.ScreenText();
+  f.letter = run.rec.Bytes({{"-l", "x"}}, [](const std::vector<std::string>& r) {
+    return RowStarts(r, 1, "xLine 47:") && r[48].find("47,2") != std::string::npos;
+  });
+  run.t.SendKeys({"Escape"});
+  run.t.SendText(":q!");
+  run.t.SendKeys({"Enter"});
+  EXPECT_EQ(run.t.WaitExit(kWaitMs), std::optional<int>(0));
+  return f;
+}
+
+TEST(QuietTerminal, AWideTerminalCostsNoMoreBytesThanVim) {
+  HeldToVim("132x50: start-up / PgDn / letter", 150, WideFigures{3511, 3362, 118}, MeasureWideEditor,
+            MeasureWideVim);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ TEST_F(Undo, EveryCommandFamilyIsTakenBackToTheFileAndDoneAgain) {
          Keys("\x13");
        }},
       {"search and change", {"abc abc", "xabc"}, [] { Keys(S(kF5) + "c/abc/" + Gb("中") + "/\r"); }},
+      {"change every", {"abc abc", "xabc", "none", "abc", "zabc"}, [] { Keys(S(kF5) + "c/abc/" + Gb("中") + "//\r"); }},
       {"reflow", {"aaa bbb ccc ddd", "eee fff"}, [] { Block(1, 2); Keys("\x01" "8\r"); }},
       {"centring", {"  abc", "x"}, [] { Keys("\x18"); }},
       {"reference-line copy", {"a" + Gb("中文") + "b", "z"}, [] { common::Locate(2, 1); Keys(S(kF3) + S(kF3) + S(86)); }},
@@ -107,6 +108,9 @@ TEST_F(Undo, EveryCommandFamilyIsTakenBackToTheFileAndDoneAgain) {
     EXPECT_EQ(Lines(), original);
     EXPECT_FALSE(E().modified);
     EXPECT_EQ(common::TrimRight(RowBytes(1).substr(0, 78)), original[0].substr(0, 78));
+    Scan(kF2);  // nothing to write
+    EXPECT_EQ(File(), file);
+    E().modified = true;  // written all the same: the very bytes of the file
     Scan(kF2);
     EXPECT_EQ(File(), file);
     RedoAll();
@@ -139,12 +143,21 @@ TEST_F(Undo, TypingIsOneStepPerWordAndTheCursorGoesBack) {
   Scan(kAltR);
   EXPECT_EQ(common::scripted::BellCount(), bells + 1);
   EXPECT_EQ(Line(1), "abc oneX");
+  // Ctrl+Backspace is a command of its own, not more typing.
+  Scan(kEnd);
+  Type("q");
+  Press("\x7f");
+  EXPECT_EQ(Line(1), "");
+  Scan(kAltU);
+  EXPECT_EQ(Line(1), "abc oneXq");
+  Scan(kAltU);  // "Xq" was typed on from where "X" ended: one word
+  EXPECT_EQ(Line(1), "abc one");
   // Erasing runs merge too: three Backspaces are one step.
   Scan(kEnd);
   Press("\b\b\b");
-  EXPECT_EQ(Line(1), "abc o");
+  EXPECT_EQ(Line(1), "abc");  // its trailing blank trimmed while waiting
   Scan(kAltU);
-  EXPECT_EQ(Line(1), "abc oneX");
+  EXPECT_EQ(Line(1), "abc one");
 }
 
 TEST_F(Undo, APauseEndsATypingStep) {
@@ -188,6 +201,15 @@ TEST_F(Undo, APasteIsLiteralInDrawModeAndLcpAndOneStep) {
   Scan(kAltU);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"abc", "def"}));
   EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+}
+
+TEST_F(Undo, AThousandStepsAndMoreAreKept) {
+  Start(Doc({""}));
+  for (int i = 0; i < 1200; ++i) Type(i % 2 ? "b " : "a ");
+  EXPECT_EQ(E().history.position, 1200u);
+  EXPECT_EQ(UntilBell(kAltU, 2000), 1200);
+  EXPECT_EQ(Line(1), "");
+  EXPECT_FALSE(E().modified);
 }
 
 TEST_F(Undo, LoadingAnotherDocumentClearsTheHistory) {

@@ -7,6 +7,7 @@
 
 #include "common/linetypes.h"
 #include "common/scripted.h"
+#include "moxi/core/editing.h"
 #include "moxi/table/column_width_lines.h"
 #include "tests/moxi/text/block_fixture.h"
 
@@ -231,6 +232,20 @@ TEST_F(ColumnWidth, BlockFormNeedsABlockInTheWindow) {
   Scan(kF6);
   EXPECT_EQ(Line(1), "line 1");
   EXPECT_EQ(Line(2), "line 2");
+}
+
+// A table on lines 1500-1502 widens as one at the top does.
+TEST_F(ColumnWidth, TablePastLine1000) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 1499; ++i) lines.push_back("line " + std::to_string(i));
+  for (const std::string& l : SmallTable()) lines.push_back(l);
+  StartWith(lines);
+  moxi::GotoPosition(1501, 3);
+  moxi::test::RunUntilIdle();
+  Scan(kF6);
+  const std::vector<std::string> wider = SmallTable("ab    ", 3);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(Line(1500 + n), wider[n]) << n;
+  EXPECT_EQ(Line(1499), "line 1499");
 }
 
 // Lines grow past 1500 bytes like any others.

@@ -195,5 +195,17 @@ TEST_F(TableGenerator, TableTakesTheDocumentPastAThousandLines) {
   EXPECT_EQ(common::scripted::BellCount(), bells);
 }
 
+// A thousand million rows asked for by a slip: more than the memory left
+// could hold, so the bell and the document as it was.
+TEST_F(TableGenerator, TableBeyondTheMemoryLeftIsRefused) {
+  Start(NumberedLines(1, 5));
+  const int bells = common::scripted::BellCount();
+  ASSERT_EQ(Generate({"700", "", "50", "999999999"}), Outcome::Idle);
+  EXPECT_EQ(E().lineCount, 5);
+  EXPECT_EQ(Line(2), "line 2");
+  EXPECT_FALSE(E().lcpMode);
+  EXPECT_EQ(common::scripted::BellCount(), bells + 1);
+}
+
 }  // namespace
 }  // namespace core_test

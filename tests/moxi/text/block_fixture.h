@@ -50,7 +50,7 @@ class BlockTest : public EditorTest {
   }
   // Window row r, text columns 1-78 only (no block marker), as UTF-8.
   std::string Text(int r) {
-    return common::Utf8(common::TrimRight(RowBytes(r).substr(0, moxi::kTextColumns)));
+    return common::Utf8(common::TrimRight(RowBytes(r).substr(0, moxi::TextColumns())));
   }
   std::string Shown(int from, int to) {
     std::string out;

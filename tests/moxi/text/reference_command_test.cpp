@@ -3,6 +3,7 @@
 
 #include "common/linetypes.h"
 #include "moxi/core/screen.h"
+#include "moxi/core/editing.h"
 #include "tests/moxi/core/editor_fixture.h"
 
 namespace core_test {
@@ -85,6 +86,23 @@ TEST_F(ReferenceCommand, ShiftF3CopiesTheRestFromTheCursorColumn) {
   Goto(2, 3);
   Scan(kShiftF3);
   EXPECT_EQ(Line(2), "12cdefgh");
+}
+
+// Past line 1000: F3 and Shift+F3 copy from the line above, and the centring
+// of Ctrl+X works on line 2000 as on line 1.
+TEST_F(ReferenceCommand, CopyAndCentrePastLine1000) {
+  Start(NumberedLines(1, 1999) + Doc({"", "ab"}));
+  moxi::GotoPosition(2000, 1);
+  moxi::test::RunUntilIdle();
+  Scan(kF3);
+  Scan(kF3);
+  EXPECT_EQ(Line(2000), "li");
+  Scan(kShiftF3);
+  EXPECT_EQ(Line(2000), "line 1999");
+  moxi::GotoPosition(2001, 1);
+  moxi::test::RunUntilIdle();
+  Press("\x18");  // Ctrl+X
+  EXPECT_EQ(Line(2001), std::string(37, ' ') + "ab");
 }
 
 // The free memory is the machine's: a blank for the sign, digits, a blank.
