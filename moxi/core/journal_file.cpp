@@ -101,20 +101,26 @@ bool ParseSession(std::string_view line, JournalSession* s) {
   return true;
 }
 
-bool ParseChange(std::string_view bytes, std::string_view line, size_t* at, LineChange* c) {
+// *lines: at most as many lines as the document can have before the
+// change, and after it once it is read. A change that reaches further
+// cannot be the document's (a damaged journal) and is refused.
+bool ParseChange(std::string_view bytes, std::string_view line, size_t* at, LineChange* c, size_t* lines) {
   Fields f(line.substr(1));
   size_t removed = 0, inserted = 0;
   if (!f.Number(&c->first) || !f.Number(&removed) || !f.Number(&inserted) || c->first < 1)
     return false;
+  const size_t before = static_cast<size_t>(c->first) - 1;
+  if (before > *lines || removed > *lines - before) return false;
   c->removed.assign(removed, Bytes());
   for (size_t i = 0; i < inserted; ++i) {
     std::string_view lengthLine;
     size_t length = 0;
     if (!NextLine(bytes, at, &lengthLine) || !Fields(lengthLine).Number(&length)) return false;
-    if (*at + length + 1 > bytes.size() || bytes[*at + length] != '\n') return false;
+    if (length >= bytes.size() - *at || bytes[*at + length] != '\n') return false;
     c->inserted.emplace_back(bytes.substr(*at, length));
     *at += length + 1;
   }
+  *lines = *lines - removed + inserted;
   return true;
 }
 
@@ -193,14 +199,16 @@ std::vector<JournalSession> ParseJournal(std::string_view bytes) {
   if (bytes.substr(0, kHead.size()) != kHead) return sessions;
   size_t at = kHead.size();
   std::string_view line;
+  size_t lines = 0;  // at most: a file of n bytes holds n + 1 lines
   while (NextLine(bytes, &at, &line)) {
     if (!line.empty() && line[0] == 'S') {
       JournalSession s;
       if (!ParseSession(line, &s)) break;
+      lines = s.file.exists ? static_cast<size_t>(s.file.size) + 1 : 1;
       sessions.push_back(std::move(s));
     } else if (!line.empty() && line[0] == 'C' && !sessions.empty()) {
       LineChange c;
-      if (!ParseChange(bytes, line, &at, &c)) break;
+      if (!ParseChange(bytes, line, &at, &c, &lines)) break;
       sessions.back().changes.push_back(std::move(c));
     } else {
       break;

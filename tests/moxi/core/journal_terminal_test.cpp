@@ -140,6 +140,33 @@ TEST(JournalTerminal, AnEditorOnALinkMeetsTheLockOfOneOnTheFileItself) {
   EXPECT_FALSE(std::filesystem::exists(e.dir / "links/.l.txt.mxj"));
 }
 
+// A journal damaged on disk (a flipped bit, a stray write) never stops the
+// document from opening: what it holds up to the first change that cannot
+// belong to the document is offered.
+TEST(JournalTerminal, ADamagedJournalOffersItsSoundChangesAndTheDocumentOpens) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  struct Case {
+    const char* damaged;
+  } cases[] = {{"C 2 999999999 0\n"}, {"C 2000000000 0 1\n1\nx\n"}, {"C 1 1 1\n18446744073709551615\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damaged);
+    TmuxSession::Options o;
+    Editor e("abc\r\ndef\r\n",
+             Editor::Command{{"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.02; done; exec ./moxi.exe doc.txt"}}, o);
+    // An editor long gone (no such process) read the 10-byte file and
+    // changed its first line before the damage.
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    testing_support::WriteFile(e.dir / ".doc.txt.mxj", std::string("moxi journal 1\nS 999999999 ") + host +
+                                                           " 1 1 0 0 10 0 0\nC 1 1 1\n3\nnew\n" + c.damaged);
+    testing_support::WriteFile(e.dir / "go", "");
+    ASSERT_TRUE(e.t->WaitFor("有未存盘的修改 (1 处", kWaitMs)) << e.t->ScreenText();
+    e.t->SendText("y");
+    ASSERT_TRUE(e.t->WaitForRow(1, "new", kWaitMs)) << e.t->ScreenText();
+    EXPECT_EQ(e.t->Row(2), "def");
+  }
+}
+
 TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n", {}, {"doc.txt"});
