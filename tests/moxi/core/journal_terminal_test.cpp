@@ -199,6 +199,26 @@ TEST(JournalTerminal, ADamagedJournalOffersItsSoundChangesAndTheDocumentOpens) {
   }
 }
 
+// A paste that arrives in pieces over a slow line, one of them ending
+// inside a character's UTF-8 bytes: every byte still arrives, in order,
+// and the paste ends at its end mark.
+TEST(JournalTerminal, APasteCutInsideACharacterArrivesWhole) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("zz\r\n", {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  // The pauses are the line's: each piece reaches the editor on its own.
+  for (const char* piece : {"\x1b[200~abc", "\xE4", "\xB8\xAD" "def\ngh\x1b[201~"}) {
+    t.SendBytes(piece);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  ASSERT_TRUE(t.WaitForRow(2, "ghzz", kWaitMs)) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "abc中def");
+  t.SendKeys({"F2"});
+  ASSERT_TRUE(FileComesToHold(e.dir / "doc.txt", "gh")) << "not saved";
+  EXPECT_EQ(ReadFile(e.dir / "doc.txt"), "abc" + common::Gb("中") + "def\r\nghzz\r\n");
+}
+
 TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n", {}, {"doc.txt"});
