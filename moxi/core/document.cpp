@@ -247,6 +247,16 @@ common::EncodedDocument GbDocumentBytes(const std::string& name) {
   return file;
 }
 
+// Whether target names the document's own file (also by another spelling
+// or a link).
+bool IsDocumentFile(const std::string& target) {
+  const std::string own = common::ResolveName(E().fileName), other = common::ResolveName(target);
+  if (own == other) return true;
+  struct stat a, b;
+  return stat(own.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 bool SaveDocument(const std::string& name) {
@@ -254,6 +264,9 @@ bool SaveDocument(const std::string& name) {
   if (!e.modified) return true;
   const std::string target = name.empty() ? e.fileName : name;
   if (!OverwriteAgreed(target)) return false;
+  // A copy under another name leaves the document's file as it was: its
+  // journal keeps the changes that file lacks.
+  const bool ownFile = IsDocumentFile(target);
   if (DocumentIsEmpty()) {
     common::RemoveFile(target);
     return true;
@@ -290,7 +303,7 @@ bool SaveDocument(const std::string& name) {
     common::Print(NameField());
   }
   MarkSaved();
-  JournalSaved();
+  if (ownFile) JournalSaved();
 
   PutCursor(StatusRow(), 41);
   common::Print(e.modeTexts);

@@ -110,6 +110,39 @@ TEST(JournalTerminal, AKilledEditorNotYetCollectedByItsParentHoldsNoLock) {
   ASSERT_TRUE(again->WaitFor("有未存盘的修改 (", kWaitMs)) << again->ScreenText();
 }
 
+// Shift+F2 under another name leaves the document's own file as it was:
+// its journal keeps every change since, so a crash after it gives back
+// the whole text the editor held, not only the changes after the save.
+TEST(JournalTerminal, ASaveUnderAnotherNameKeepsTheChangesInTheDocumentsJournal) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("one\r\ntwo\r\n", {}, {"doc.txt"});
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("E1");
+  ASSERT_TRUE(e.t->WaitForRow(1, "E1one", kWaitMs)) << e.t->ScreenText();
+  e.t->SendKeys({"S-F2"});
+  ASSERT_TRUE(e.t->WaitFor("(y/N)", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("y");
+  ASSERT_TRUE(e.t->WaitFor("若改名", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("copy.txt");
+  e.t->SendKeys({"Enter"});
+  ASSERT_TRUE(e.t->WaitFor("若编另一文件", kWaitMs)) << e.t->ScreenText();
+  e.t->SendKeys({"Enter"});  // back to the document, still doc.txt
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  EXPECT_EQ(ReadFile(e.dir / "copy.txt"), "E1one\r\ntwo\r\n");
+  e.t->SendKeys({"Down"});
+  e.t->SendText("E2");
+  ASSERT_TRUE(e.t->WaitForRow(2, "twE2o", kWaitMs)) << e.t->ScreenText();
+  ASSERT_TRUE(FileComesToHold(e.dir / ".doc.txt.mxj", "twE2o")) << "not on disk within 2 s";
+  Kill(e);
+
+  e.t = Again(e);
+  ASSERT_TRUE(e.t->WaitFor("Y recovers them", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("y");
+  ASSERT_TRUE(e.t->WaitForRow(2, "twE2o", kWaitMs)) << e.t->ScreenText();
+  EXPECT_EQ(e.t->Row(1), "E1one");
+  EXPECT_EQ(ReadFile(e.dir / "doc.txt"), "one\r\ntwo\r\n");
+}
+
 TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n", {}, {"doc.txt"});
@@ -165,6 +198,26 @@ TEST(JournalTerminal, ADamagedJournalOffersItsSoundChangesAndTheDocumentOpens) {
     ASSERT_TRUE(e.t->WaitForRow(1, "new", kWaitMs)) << e.t->ScreenText();
     EXPECT_EQ(e.t->Row(2), "def");
   }
+}
+
+// A paste that arrives in pieces over a slow line, one of them ending
+// inside a character's UTF-8 bytes: every byte still arrives, in order,
+// and the paste ends at its end mark.
+TEST(JournalTerminal, APasteCutInsideACharacterArrivesWhole) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("zz\r\n", {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  // The pauses are the line's: each piece reaches the editor on its own.
+  for (const char* piece : {"\x1b[200~abc", "\xE4", "\xB8\xAD" "def\ngh\x1b[201~"}) {
+    t.SendBytes(piece);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  ASSERT_TRUE(t.WaitForRow(2, "ghzz", kWaitMs)) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "abc中def");
+  t.SendKeys({"F2"});
+  ASSERT_TRUE(FileComesToHold(e.dir / "doc.txt", "gh")) << "not saved";
+  EXPECT_EQ(ReadFile(e.dir / "doc.txt"), "abc" + common::Gb("中") + "def\r\nghzz\r\n");
 }
 
 TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {
