@@ -183,9 +183,9 @@ long DataSource::Prepare(std::optional<long> knownCount) {
       ColumnShape& c = shapes_[i];
       if (!c.NeedsValues() || cursor_->IsNull(static_cast<int>(i))) continue;
       std::string_view raw = cursor_->Text(static_cast<int>(i));
-      // Printable ASCII is the same in every code page: no conversion to
-      // measure it.
-      if (std::all_of(raw.begin(), raw.end(), [](char b) { return b >= 0x20 && b < 0x7F; })) {
+      // Printable ASCII is the same in every code page and prints as it
+      // is: no conversion to measure it.
+      if (std::all_of(raw.begin(), raw.end(), [](char b) { return b >= 0x20 && b < 0x7f; })) {
         c.See(raw);
         continue;
       }
@@ -218,21 +218,24 @@ bool DataSource::Next(std::vector<FieldInfo>& fields) {
     Previous& before = previous_[i];
     const bool kept = before.rows < 256 || before.repeats * 8 > before.rows;
     ++before.rows;
-    bool clean;
+    bool clean, beyond;
     if (!kept) {
-      clean = ToGb2312(cp, raw, &gb_);
+      clean = ToGb2312(cp, raw, &gb_, &beyond);
       BlankControlCharacters(&gb_);
     } else if (raw == before.raw) {
       ++before.repeats;
       clean = before.clean;
+      beyond = before.beyond;
       gb_.assign(before.gb);
     } else {
       before.raw.assign(raw);
-      before.clean = clean = ToGb2312(cp, raw, &before.gb);
+      before.clean = clean = ToGb2312(cp, raw, &before.gb, &before.beyond);
       BlankControlCharacters(&before.gb);
+      beyond = before.beyond;
       gb_.assign(before.gb);
     }
     if (!clean) ++f.marked;
+    else if (beyond) ++f.beyond;
     if (f.type == 'C') f.value.swap(gb_);
     else PutDbfValue(f, gb_, &f.value);
   }

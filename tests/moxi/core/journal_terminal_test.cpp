@@ -106,6 +106,7 @@ TEST(JournalTerminal, AKilledEditorNotYetCollectedByItsParentHoldsNoLock) {
   ASSERT_TRUE(zombie);
 
   std::unique_ptr<TmuxSession> again = Again(e);
+  // Typed in one burst, the two letters may be one change or two.
   ASSERT_TRUE(again->WaitFor("有未存盘的修改 (", kWaitMs)) << again->ScreenText();
 }
 

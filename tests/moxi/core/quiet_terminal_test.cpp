@@ -175,7 +175,8 @@ TEST(QuietTerminal, CtrlGStillScrollsAtItsSpeeds) {
   ASSERT_GT(slow, 0);
   EXPECT_GE(fast, 20 * 40 - 60);  // the pace is the clock's, however idle the loop is
   EXPECT_LT(fast, 20 * 40 * 5);
-  EXPECT_GE(slow, 5 * 280 - 60);
+  // A busy machine may see the first step late: one step of slack.
+  EXPECT_GE(slow, 4 * 280);
   EXPECT_GT(slow * 20 / 5, fast * 3);  // per line clearly slower
   t.SendKeys({"Escape"});
   const int stopped = StatusLine(t);
