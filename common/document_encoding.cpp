@@ -151,6 +151,7 @@ class DocumentPairs {
       if (!Has(standard_, own)) standard_.push_back(own);
       return own;
     }
+    if (const unsigned known = Cached(cp)) return known;
     if (const unsigned alias = PairOfCodePointOrAlias(cp); alias && !Has(standard_, alias)) {
       if (!Has(format_->glibcSpelled, alias)) format_->glibcSpelled.push_back(alias);
       return alias;
@@ -162,12 +163,16 @@ class DocumentPairs {
   static bool Has(const std::vector<unsigned>& pairs, unsigned pair) {
     return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
   }
+  // The extra codes met in the file so far, 0 for a character not met.
+  unsigned Cached(char32_t cp) const {
+    const Slot& slot = cache_[cp % kCacheSlots];
+    return slot.cp == cp ? slot.pair : 0;
+  }
   // The extra table, behind a small cache of the file's own characters.
   unsigned Extra(char32_t cp) {
-    Slot& slot = cache_[cp % kCacheSlots];
-    if (slot.pair && slot.cp == cp) return slot.pair;
+    if (const unsigned known = Cached(cp)) return known;
     const unsigned pair = ExtraCode(cp);
-    if (pair) slot = {cp, pair};
+    if (pair) cache_[cp % kCacheSlots] = {cp, pair};
     return pair;
   }
 
@@ -239,16 +244,26 @@ std::optional<EncodingFault> DecodeUtf8(std::string_view text, Bytes* out, Docum
   const uint16_t* plain = PlainPairsOfBmp();
   Pass x(text, out, 1);
   while (x.CopyAscii()) {
+    // Three bytes, most of a Chinese document, straight through the table,
+    // one after another while they come.
     const unsigned char* p = x.p;
-    // Three bytes, most of a Chinese document, straight through the table.
-    if ((p[0] & 0xF0) == 0xE0 && x.end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    char* o = x.o;
+    while (x.end - p >= 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
       const char32_t cp = static_cast<char32_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-      if (const unsigned pair = cp >= 0x800 ? plain[cp] : 0) {
-        PutPair(pair, x.o);
-        x.p += 3;
-        continue;
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) break;
+      const unsigned pair = plain[cp] ? plain[cp] : pairs.Of(cp);
+      if (!pair) {
+        x.p = p;
+        x.o = o;
+        return CharacterFault(cp);
       }
+      PutPair(pair, o);
+      p += 3;
     }
+    const bool moved = p != x.p;
+    x.p = p;
+    x.o = o;
+    if (moved) continue;
     const Utf8Step step = NextUtf8(text, x.Offset());
     if (!step.valid) return BytesFault(EncodingFault::NotUtf8, text.substr(x.Offset(), step.length));
     const unsigned pair = pairs.Of(step.codePoint);
@@ -260,13 +275,10 @@ std::optional<EncodingFault> DecodeUtf8(std::string_view text, Bytes* out, Docum
 }
 
 enum class GbRead {
-  kForm,    // GB2312 in form only: stops at the first byte that breaks it
   kBytes,   // a file read as bytes: pairs of high bytes are characters, the rest stays
   kStrict,  // a GBK or GB18030 file: every sequence is a character
   kKeep,    // GB18030 where it is, bytes that are no character as they are
 };
-
-bool IsGb2312Row(unsigned char c) { return InRange(c, 0xA1, 0xA9) || InRange(c, 0xB0, 0xF7); }
 
 // GB2312, GBK or GB18030 bytes into the suite's text (appended to out). A
 // GB2312 pair stays as it is; a free code stands for its own character,
@@ -285,8 +297,6 @@ std::optional<EncodingFault> DecodeGb(std::string_view file, Bytes* out, GbRead 
       x.p += 2;
       continue;
     }
-    if (read == GbRead::kForm && !(pair && IsGb2312Row(c)))
-      return BytesFault(EncodingFault::NotUtf8, file.substr(x.Offset(), 1));
     const Gb18030Char ch = NextGb18030(file, x.Offset());
     if (ch.length == 0 || (read == GbRead::kBytes && !pair)) {
       if (read == GbRead::kStrict) return BytesFault(EncodingFault::NotUtf8, file.substr(x.Offset(), 1));
@@ -377,8 +387,9 @@ Reading Read(std::string_view file, Bytes* out, DocumentFormat* format) {
     giveUp();
     return {Encoding::kGb2312, false, DecodeGb(file, out, GbRead::kBytes)};
   }
-  if (!DecodeGb(file, out, GbRead::kForm)) return {};
-  giveUp();
+  // GB2312 in form: its pairs are read as a file of bytes reads them. The
+  // check gives up at the first byte that breaks the form.
+  if (IsGb2312InForm(file)) return {Encoding::kGb2312, false, DecodeGb(file, out, GbRead::kBytes)};
   std::optional<EncodingFault> fault = DecodeUtf8(file, out, format);
   if (StillUtf8(fault, file)) return {Encoding::kUtf8, false, fault};
   giveUp();

@@ -107,7 +107,11 @@ void ExportTables(State& s) {
     case Command::kCsv:
       TablesAsCsv(tables, [&](const Bytes& record) { s.output += ToDataSide(record, s.encoding); });
       return;
-    case Command::kHtml: gb = TablesAsHtml(tables, s.encoding == Encoding::kUtf8 ? "utf-8" : "gb2312"); break;
+    case Command::kHtml:
+      gb = TablesAsHtml(tables, s.encoding == Encoding::kUtf8 ? "utf-8" : "gb2312");
+      // GB2312 text with characters beyond it is written in GB18030 and says so.
+      if (s.encoding != Encoding::kUtf8 && common::HoldsExtraCharacters(gb)) gb = TablesAsHtml(tables, "gb18030");
+      break;
     default: gb = TablesAsMarkdown(tables); break;
   }
   s.output = ToDataSide(gb, s.encoding);

@@ -187,6 +187,10 @@ TEST(MoxitabProgram, NamesBeyondGb2312MakeTheRoundTrip) {
   EXPECT_EQ(gb.out, testing_support::PythonEncoded(data, "gb18030"));
   ToolResult md = RunTool({"md", "table.txt"});
   EXPECT_NE(md.out.find("| 王堃 | 𠀀城 |"), std::string::npos) << md.out;
+  // HTML in the GB encoding names GB18030, and Python reads it back with it.
+  ToolResult html = RunTool({"--encoding", "gb2312", "html", "table.txt"});
+  EXPECT_NE(html.out.find("<meta charset=\"gb18030\"/>"), std::string::npos) << html.out;
+  EXPECT_NE(testing_support::PythonDecoded(html.out, "gb18030").find("<td>朱镕基</td>"), std::string::npos);
   // From GBK data as well.
   ToolResult fromGbk = RunTool({"--encoding", "gb2312", "table", "--line-type=3"},
                                testing_support::PythonEncoded(data, "gb18030"));
