@@ -622,6 +622,10 @@ class TerminalPresenter : public Presenter {
   // key's read time tells how long it has waited for the program.
   void ReadWhatIsThere(ScreenModel& screen) {
     for (int n = 0; n < 4096; ++n) {
+      // Bytes already there are read first, in bulk: curses, asked with
+      // the rest of a character still on its way (a paste cut by the
+      // line), would swallow its first bytes and what follows them.
+      ReadWaitingBytes();
       wtimeout(input_, 0);
       wint_t ch = 0;
       int rc = wget_wch(input_, &ch);

@@ -7,6 +7,7 @@
 #include "common/document_encoding.h"
 #include "common/failures.h"
 #include "common/files.h"
+#include "common/gb2312_conversion.h"
 #include "common/linetypes.h"
 #include "common/standard_streams.h"
 #include "common/text.h"
@@ -64,10 +65,7 @@ Document ReadDocument(const State& s) {
   if (doc.fault) {
     const common::EncodingFault& f = *doc.fault;
     throw RunFailure{InputName(s) + ": line " + std::to_string(f.line) + ", column " +
-                     std::to_string(f.column) + ": " +
-                     (f.kind == common::EncodingFault::NotInGb2312
-                          ? common::FaultCode(f) + " is not in GB2312"
-                          : "bytes " + common::FaultCode(f) + " are not UTF-8") +
+                     std::to_string(f.column) + ": " + common::FaultReason(f) +
                      "; the document is not read"};
   }
   Document d{std::move(doc.text), {}};
@@ -109,7 +107,11 @@ void ExportTables(State& s) {
     case Command::kCsv:
       TablesAsCsv(tables, [&](const Bytes& record) { s.output += ToDataSide(record, s.encoding); });
       return;
-    case Command::kHtml: gb = TablesAsHtml(tables, s.encoding == Encoding::kUtf8 ? "utf-8" : "gb2312"); break;
+    case Command::kHtml:
+      gb = TablesAsHtml(tables, s.encoding == Encoding::kUtf8 ? "utf-8" : "gb2312");
+      // GB2312 text with characters beyond it is written in GB18030 and says so.
+      if (s.encoding != Encoding::kUtf8 && common::HoldsExtraCharacters(gb)) gb = TablesAsHtml(tables, "gb18030");
+      break;
     default: gb = TablesAsMarkdown(tables); break;
   }
   s.output = ToDataSide(gb, s.encoding);
@@ -144,7 +146,12 @@ void ImportTable(State& s) {
                      "written as it reads back", warned)) {
     lines = RuledTable(readBack, lineType);
   }
-  for (const Bytes& line : lines) s.output += line + "\r\n";
+  // A document as the editor saves one: GB2312, GB18030 for characters
+  // beyond it.
+  for (const Bytes& line : lines) {
+    common::AppendGb18030Text(line, &s.output);
+    s.output += "\r\n";
+  }
 }
 
 void RunCommand(State& s) {

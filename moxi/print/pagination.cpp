@@ -75,14 +75,14 @@ Page Pagination::PageAt(size_t p) const {
 }
 
 Bytes SentBytes(const PageLine& line, const LineSource& lines, int leftMargin, std::string_view codeBlock,
-                const CellInsertion& cells) {
+                const CellInsertion& cells, common::PrintedBeyond beyond) {
   if (!line.document) return line.text + "\r\n";
   const std::string_view text = lines.Line(line.line);
   const size_t mark = line.dropMark ? text.find(kPageMark) : std::string_view::npos;
-  if (mark == std::string_view::npos) return PrintedLine(text, leftMargin, codeBlock, cells);
+  if (mark == std::string_view::npos) return PrintedLine(text, leftMargin, codeBlock, cells, beyond);
   Bytes unmarked(text);
   unmarked.erase(mark, kPageMark.size());
-  return PrintedLine(unmarked, leftMargin, codeBlock, cells);
+  return PrintedLine(unmarked, leftMargin, codeBlock, cells, beyond);
 }
 
 Bytes PageBytes(const Page& page, const LineSource& lines, int leftMargin, std::string_view codeBlock,

@@ -59,7 +59,8 @@ class Pagination {
 // Bytes sent for one line of a page, and for a whole page with the empty
 // lines of its gap (a pause is the job's business).
 common::Bytes SentBytes(const PageLine& line, const LineSource& lines, int leftMargin,
-                        std::string_view codeBlock, const CellInsertion& cells);
+                        std::string_view codeBlock, const CellInsertion& cells,
+                        common::PrintedBeyond beyond = common::PrintedBeyond::kAsText);
 common::Bytes PageBytes(const Page& page, const LineSource& lines, int leftMargin,
                         std::string_view codeBlock, const CellInsertion& cells);
 

@@ -72,6 +72,11 @@ std::string RunPrintJob(const PrintRequest& request, const LineSource& lines, co
   std::unique_ptr<common::OutputStream> out = common::OpenPrintOutput(request.destination, JobInfo());
   // A document of pages has no printer to take the codes.
   const Bytes codes = out->Paged() ? Bytes() : E().printerCodes;
+  // A PDF draws every character, a printer has GB2312 only, a file keeps
+  // the others in GB18030.
+  const common::PrintedBeyond beyond = out->Paged()      ? common::PrintedBeyond::kAsText
+                                       : out->IsDevice() ? common::PrintedBeyond::kMark
+                                                         : common::PrintedBeyond::kGb18030;
   // A page goes out in one write rather than a write a line.
   Bytes pending;
   auto send = [&] {
@@ -90,7 +95,7 @@ std::string RunPrintJob(const PrintRequest& request, const LineSource& lines, co
         out->Close();  // what went out before F1 stays printed
         throw;
       }
-      pending += SentBytes(line, lines, layout.leftMargin, codes, cells);
+      pending += SentBytes(line, lines, layout.leftMargin, codes, cells, beyond);
     }
     if (out->Paged()) {
       send();

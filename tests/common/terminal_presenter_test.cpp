@@ -165,7 +165,7 @@ TEST_P(TerminalKeys, TranslatesKeysIntoDosKeyTexts) {
   s->SendText("中");  // a Chinese character: its two GB2312 bytes as two keys
   n += 2;
   EXPECT_TRUE(s->WaitForRow(5, "n=" + std::to_string(n) + " last=d0 prev=d6")) << s->ScreenText();
-  s->SendText("€x");  // no GB2312 form: no key at all
+  s->SendText("\xE2\x80\x8Bx");  // a zero-width space fits no cell: no key at all
   Expect(*s, ++n, "78");
   s->SendKeys({"q"});
   EXPECT_EQ(s->WaitExit(), 0) << s->ScreenText();
