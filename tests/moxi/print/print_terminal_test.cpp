@@ -222,6 +222,9 @@ namespace {
 long PeakKbOfSession(const ScratchDir& dir, const std::function<void(TmuxSession&)>& work) {
   TmuxSession::Options o;
   o.dir = dir.path();
+  // A sanitizer build keeps freed memory aside for a while: here it is
+  // taken back at once, so that the figure is the program's own.
+  o.env = {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0"};
   TmuxSession t({"/usr/bin/time", "-f", "%M", "-o", "peak.txt", std::string(SUITE_DIR) + "/moxi.exe", "doc.txt"}, o);
   EXPECT_TRUE(t.WaitForRow(1, "0000001 ", 30000)) << t.ScreenText();
   work(t);
