@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,4 +213,63 @@ TEST_F(TerminalPrint, PageBreaksHandThePagesToThePrinterDevice) {
   EXPECT_EQ(ReadFile(dir_ / "first.out"), doc.substr(0, doc.find("line 13")));
   EXPECT_EQ(ReadFile(dir_ / "printer.out"), "line 13\r\nline 14\r\n");
   EXPECT_EQ(ReadFile(dir_ / "doc.txt"), doc);
+}
+
+namespace {
+
+// The editor on doc.txt under /usr/bin/time: after the document is up,
+// work is done, then the editor is left; its peak memory in KiB.
+long PeakKbOfSession(const ScratchDir& dir, const std::function<void(TmuxSession&)>& work) {
+  TmuxSession::Options o;
+  o.dir = dir.path();
+  // A sanitizer build keeps freed memory aside for a while: here it is
+  // taken back at once, so that the figure is the program's own.
+  o.env = {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0"};
+  TmuxSession t({"/usr/bin/time", "-f", "%M", "-o", "peak.txt", std::string(SUITE_DIR) + "/moxi.exe", "doc.txt"}, o);
+  EXPECT_TRUE(t.WaitForRow(1, "0000001 ", 30000)) << t.ScreenText();
+  work(t);
+  t.SendKeys({"C-q"});  // the document is as it was read: no question
+  EXPECT_EQ(t.WaitExit(30000), std::optional<int>(0)) << t.ScreenText();
+  const std::string peak = ReadFile(dir / "peak.txt");
+  return peak.empty() ? -1 : std::atol(peak.c_str());
+}
+
+}  // namespace
+
+TEST(TerminalPrintLarge, PrintingALargeDocumentTakesNoCopyOfIt) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  std::string doc;
+  char line[64];
+  for (int n = 1; doc.size() < (32u << 20); ++n) {
+    std::snprintf(line, sizeof line, "%07d a line of a long document to print\r\n", n);
+    doc += line;
+  }
+  WriteFile(dir / "doc.txt", doc);
+  const long opened = PeakKbOfSession(dir, [](TmuxSession&) {});
+  const long printed = PeakKbOfSession(dir, [&](TmuxSession& t) {
+    // Fixed pages, every answer as it stands, into a file: the lines as they are.
+    t.SendKeys({"C-p"});
+    ASSERT_TRUE(t.WaitFor("2-----普通打印")) << t.ScreenText();
+    t.SendText("1");
+    for (int i = 0; i < 4; ++i) t.SendKeys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("F----打印到文件")) << t.ScreenText();
+    t.SendText("F");
+    ASSERT_TRUE(t.WaitFor("请输入文件名=")) << t.ScreenText();
+    t.SendText("long.prn");
+    t.SendKeys({"Enter"});
+    ASSERT_TRUE(t.WaitUntil(
+        [&](const std::vector<std::string>& rows) {
+          return rows[0].rfind("0000001 ", 0) == 0 && rows[23].find("正在打印") == std::string::npos &&
+                 common::FileLength(dir / "LONG.PRN") == std::optional<long>(static_cast<long>(doc.size()));
+        },
+        120000))
+        << t.ScreenText();
+  });
+  EXPECT_EQ(ReadFile(dir / "LONG.PRN"), doc);
+  ASSERT_GT(opened, 0);
+  ASSERT_GT(printed, 0);
+  std::printf("peak memory: %ld KiB open, %ld KiB open and printed (document %zu KiB)\n", opened, printed,
+              doc.size() >> 10);
+  EXPECT_LT(printed - opened, static_cast<long>(doc.size() >> 10) / 4);
 }
