@@ -23,6 +23,8 @@ PACKAGES+=(time)
 PACKAGES+=(chromium)
 # The editors a paste is measured against.
 PACKAGES+=(nano)
+# Unicode properties: which characters beyond GB2312 a double-byte cell holds.
+PACKAGES+=(libicu-dev)
 
 ensure_packages() {
   local missing=()

@@ -28,6 +28,7 @@
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "common/presenter.h"
+#include "common/rendered_rows.h"
 #include "common/terminal_background.h"
 #include "common/terminal_query.h"
 #include "common/terminal_wait.h"
@@ -390,19 +391,25 @@ class TerminalPresenter : public Presenter {
     // does not use that row.
     const bool hint = wideAmbiguous_ && h - 1 >= need;
     int rows = h < screen.rows ? h : screen.rows;
-    const std::vector<std::vector<bool>> rowSix = glyphs::ScreenRowSixRulings(screen);
-    std::vector<term::WireRow> want(static_cast<size_t>(rows));
-    for (int r = 0; r < rows; ++r)
-      want[r] = hint && r == h - 1 ? HintRow(gridCols)
-                                   : Wire(glyphs::RenderRow(screen.rowCells(r + 1), gridCols, wcwidth,
-                                                            screen.textEdgeColumn, &rowSix[r]));
+    rendered_.Update(screen, rows, gridCols, [this](const glyphs::TermRow& row) { return Wire(row); });
+    // The hint's row is the model's again once the hint is gone.
+    const int hintRow = hint && h - 1 < rows ? h - 1 : -1;
+    term::WireRow hintCells;
+    if (hintRow >= 0) {
+      hintCells = HintRow(gridCols);
+      rendered_.Forget(hintRow);
+    }
+    auto want = [&](int r) -> const term::WireRow& { return r == hintRow ? hintCells : rendered_.Row(r); };
     // Blank rows at the bottom (a cleared screen with a question at the
     // top) go in one erase, unless the hint below the screen would go too.
     const term::Look clear = LookOf(screen.attr());
     int blankFrom = rows;
-    while (blankFrom > 0 && AllBlank(want[blankFrom - 1], clear)) --blankFrom;
+    while (blankFrom > 0 && AllBlank(want(blankFrom - 1), clear)) --blankFrom;
     if (!(hint && h - 1 >= screen.rows)) out.BlankFrom(blankFrom, clear);
-    for (int r = 0; r < rows; ++r) out.DrawRow(r, want[r]);
+    // A row neither rendered again nor touched on the terminal since it
+    // was drawn would send nothing.
+    for (int r = 0; r < rows; ++r)
+      if (r == hintRow || rendered_.Changed(r) || !out.RowAsDrawn(r)) out.DrawRow(r, want(r));
     if (out.TakeCleared() && hint && h - 1 >= screen.rows) out.TextAt(h - 1, kWideAmbiguousRow, w, kReverse);
     valid_ = true;
     int cr = screen.row - 1, cc = screen.col - 1;
@@ -615,6 +622,10 @@ class TerminalPresenter : public Presenter {
   // key's read time tells how long it has waited for the program.
   void ReadWhatIsThere(ScreenModel& screen) {
     for (int n = 0; n < 4096; ++n) {
+      // Bytes already there are read first, in bulk: curses, asked with
+      // the rest of a character still on its way (a paste cut by the
+      // line), would swallow its first bytes and what follows them.
+      ReadWaitingBytes();
       wtimeout(input_, 0);
       wint_t ch = 0;
       int rc = wget_wch(input_, &ch);
@@ -701,6 +712,7 @@ class TerminalPresenter : public Presenter {
   SCREEN* screen_ = nullptr;
   WINDOW* input_ = nullptr;
   std::unique_ptr<term::Writer> writer_;
+  term::RenderedRows rendered_;
   bool active_ = true;
   bool colours_ = false, bright16_ = false, noColour_ = false, blackIsDefault_ = false;
   bool wideAmbiguous_ = false;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/extra_characters.h"
 #include "common/linetypes.h"
 #include "common/row_six_rulings.h"
 #include "common/text.h"
@@ -16,7 +17,15 @@ constexpr wchar_t kNone = static_cast<wchar_t>(-1);
 
 // GB18030 decoding of a pair of high bytes, cached; kNone when it does
 // not decode to a drawable character.
+// Private-use codes (user-defined areas) have no glyph on a terminal.
+bool Drawable(char32_t cp) {
+  return cp >= 0x20 && !(cp >= 0xE000 && cp <= 0xF8FF) && cp < 0xF0000;
+}
+
 wchar_t DecodePair(unsigned char a, unsigned char b) {
+  // Extra codes are assigned as the run goes on: never cached.
+  if (const char32_t extra = ExtraCharacter(a, b))
+    return Drawable(extra) ? static_cast<wchar_t>(extra) : kNone;
   // High bytes run from A1h to FFh: 95 values each.
   constexpr int kHighValues = 0x100 - 0xA1;
   static std::vector<wchar_t> cache(kHighValues * kHighValues, 0);
@@ -34,8 +43,7 @@ wchar_t DecodePair(unsigned char a, unsigned char b) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
   bool one = r != static_cast<size_t>(-1) && srcLeft == 0 && dstLeft == sizeof(wchar_t);
-  // Private-use codes (user-defined areas) have no glyph on a terminal.
-  if (one && out[0] >= 0x20 && !(out[0] >= 0xE000 && out[0] <= 0xF8FF)) slot = out[0];
+  if (one && Drawable(static_cast<char32_t>(out[0]))) slot = out[0];
   return slot;
 }
 

@@ -371,7 +371,8 @@ std::string PasteFromUtf8(std::string_view utf8, int* bells) {
       ++i;
       continue;
     }
-    // A character as a key would give it; what GB2312 lacks is left out.
+    // A character as a key would give it; what fits no double-byte cell is
+    // left out.
     Decoded d = DecodeBytes(utf8.substr(i), false);
     for (const std::string& t : d.keys.texts) out += t;
     if (d.keys.bell) ++*bells;
@@ -392,8 +393,8 @@ Keys FromChar(char32_t ch, int eraseChar) {
   }
   // The same mapping as documents and the screen, so that a typed — or ·
   // is the character the screen shows and a UTF-8 document keeps; ― for —
-  // too, as glibc maps it.
-  if (unsigned pair = PairOfCodePointOrAlias(ch)) {
+  // too, as glibc maps it. A character beyond GB2312 takes its extra code.
+  if (unsigned pair = PairOfCharacter(ch, Spellings::kAlsoGlibc)) {
     k.texts.push_back(std::string(1, static_cast<char>(pair >> 8)));
     k.texts.push_back(std::string(1, static_cast<char>(pair & 0xFF)));
     return k;

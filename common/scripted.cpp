@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/failures.h"
+#include "common/gb2312_conversion.h"
 #include "common/keys.h"
 #include "common/presenter.h"
 #include "common/text.h"
@@ -79,7 +80,7 @@ void PushKeysWaited(std::string_view bytes, int waitedMs) {
   for (char c : bytes) S().keys.push_back({std::string(1, c), waitedMs});
 }
 
-void PushText(std::string_view utf8) { PushKeys(Gb(utf8)); }
+void PushText(std::string_view utf8) { PushKeys(SuiteText(utf8)); }
 
 void PushScan(int scan, int waitedMs) {
   std::string key(1, '\0');

@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -107,7 +108,13 @@ void Writer::SetGrid(int rows, int cols, int terminalCols) {
   rows_ = rows;
   cols_ = cols;
   shown_.assign(static_cast<size_t>(rows), WireRow(static_cast<size_t>(cols)));
+  asDrawn_.assign(static_cast<size_t>(rows), 0);
   valid_ = false;
+}
+
+void Writer::Unsettle(int first, int last) {
+  for (int r = std::max(first, 0); r <= last && r < static_cast<int>(asDrawn_.size()); ++r)
+    asDrawn_[static_cast<size_t>(r)] = 0;
 }
 
 int Writer::BlankColour(const Look& l) { return l.reverse ? 100 + l.fg : l.bg; }
@@ -217,6 +224,7 @@ void Writer::ClearAll() {
   out_ += clear_;
   curRow_ = curCol_ = 0;  // the clear capability homes the cursor
   for (WireRow& row : shown_) row.assign(static_cast<size_t>(cols_), WireCell{L' ', false, look_});
+  Unsettle(0, rows_ - 1);
   valid_ = true;
   cleared_ = true;
 }
@@ -260,6 +268,7 @@ void Writer::ScrollBand(bool up, int n, int first, int last, const Look& fill) {
     }
   }
   WireRow blank(static_cast<size_t>(cols_), WireCell{erases ? L' ' : kUnknownCell, false, look_});
+  Unsettle(first, last);
   if (up) {
     for (int r = first; r <= last - n; ++r) shown_[r] = shown_[r + n];
     for (int r = last - n + 1; r <= last; ++r) shown_[r] = blank;
@@ -273,7 +282,9 @@ void Writer::DrawRow(int r, const WireRow& want) {
   if (r < 0 || r >= height_ || r >= rows_ || static_cast<int>(want.size()) != cols_) return;
   if (!valid_) ClearAll();
   WireRow& have = shown_[r];
-  std::vector<char> changed(static_cast<size_t>(cols_));
+  asDrawn_[static_cast<size_t>(r)] = 1;  // once the changes below are written
+  std::vector<char>& changed = changed_;
+  changed.assign(static_cast<size_t>(cols_), 0);
   for (int c = 0; c < cols_; ++c) changed[c] = !SameLook(want[c], have[c]);
   // A wide character is drawn and replaced as a whole.
   for (int pass = 0; pass < 2; ++pass) {
@@ -356,6 +367,7 @@ void Writer::BlankFrom(int r, const Look& look) {
     out_ += ed_;
   }
   for (int row = r; row < rows_; ++row) shown_[row].assign(static_cast<size_t>(cols_), WireCell{L' ', false, look_});
+  Unsettle(r, rows_ - 1);
 }
 
 void Writer::ShowMessage(std::wstring_view text, int width) {

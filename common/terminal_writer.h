@@ -59,6 +59,11 @@ class Writer {
   void ScrollBand(bool up, int n, int first, int last, const Look& fill);
   // Row r (0-based) is to show row.
   void DrawRow(int r, const WireRow& row);
+  // Row r shows what the last DrawRow of it asked for, and nothing has
+  // moved or erased it since: drawing the same row again sends nothing.
+  bool RowAsDrawn(int r) const {
+    return valid_ && r >= 0 && r < static_cast<int>(asDrawn_.size()) && asDrawn_[static_cast<size_t>(r)];
+  }
   // Rows from r to the last are to be blank in look: erased at once where
   // the terminal can and more than one of them shows something else.
   void BlankFrom(int r, const Look& look);
@@ -89,12 +94,15 @@ class Writer {
   void PutCell(int r, int c, const WireCell& cell);
   void ClearAll();
   void AppendWithin(std::wstring_view text, int width);
+  void Unsettle(int first, int last);
 
   int fd_;
   std::string out_;
   long long sent_ = 0;
   int rows_ = kScreenRows, cols_ = kScreenCols, terminalCols_ = kScreenCols;
   std::vector<WireRow> shown_ = std::vector<WireRow>(kScreenRows, WireRow(kScreenCols));
+  std::vector<char> asDrawn_ = std::vector<char>(kScreenRows, 0);  // see RowAsDrawn
+  std::vector<char> changed_;  // DrawRow's columns to write
   bool valid_ = false, cleared_ = false;
   Look clearLook_;
   int height_ = kScreenRows;

@@ -3,10 +3,12 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
+#include "common/gb18030.h"
 #include "common/gb2312_conversion.h"
 #include "common/linetypes.h"
 
@@ -105,19 +107,16 @@ class Conversion {
   iconv_t cd_;
 };
 
-bool Convert(const char* to, const char* from, std::string_view in, std::string* out,
-             std::string_view replacement, bool strict) {
-  return Conversion(to, from).Run(in, out, replacement, strict);
-}
-
 constexpr int kRowCells = 94;  // cells A1h-FEh of a row, rows A1h-FEh
 
 // Code point of every pair in the GB2312 rows (0 where there is none) and
 // the pair of every such code point.
 struct PairTable {
   std::vector<char32_t> codePoint = std::vector<char32_t>(kRowCells * kRowCells, 0);
-  std::unordered_map<char32_t, unsigned> pair;
+  std::vector<uint16_t> bmpPair = std::vector<uint16_t>(0x10000, 0);  // all of them are in the BMP
+  std::vector<uint16_t> plainPair;  // bmpPair without the pairs glibc spells otherwise
   std::unordered_map<char32_t, unsigned> alias;  // glibc's other code points
+  std::vector<std::pair<unsigned, char32_t>> glibc;  // and the other way round (two)
 };
 
 char32_t CodePointOf(const std::string& utf32be) {
@@ -141,11 +140,20 @@ const PairTable& Pairs() {
         if (!own && !inGlibc) continue;
         if (!standard.Run(code, &out, "", true) || out.size() != 4) continue;
         const char32_t cp = CodePointOf(out);
+        if (cp > 0xFFFF) continue;
         const unsigned pair = static_cast<unsigned>(a << 8 | b);
         t.codePoint[(a - 0xA1) * kRowCells + (b - 0xA1)] = cp;
-        t.pair.emplace(cp, pair);
-        if (inGlibc && CodePointOf(glibc) != cp) t.alias.emplace(CodePointOf(glibc), pair);
+        t.bmpPair[cp] = static_cast<uint16_t>(pair);
+        if (inGlibc && CodePointOf(glibc) != cp) {
+          t.alias.emplace(CodePointOf(glibc), pair);
+          t.glibc.emplace_back(pair, CodePointOf(glibc));
+        }
       }
+    }
+    t.plainPair = t.bmpPair;
+    for (const auto& respelled : t.glibc) {
+      const unsigned pair = respelled.first;
+      t.plainPair[t.codePoint[((pair >> 8) - 0xA1) * kRowCells + ((pair & 0xFF) - 0xA1)]] = 0;
     }
     return t;
   }();
@@ -159,11 +167,11 @@ char32_t CodePointOfPair(unsigned char first, unsigned char second) {
   return Pairs().codePoint[(first - 0xA1) * kRowCells + (second - 0xA1)];
 }
 
-unsigned PairOfCodePoint(char32_t cp) {
-  const auto& pair = Pairs().pair;
-  auto it = pair.find(cp);
-  return it == pair.end() ? 0 : it->second;
-}
+unsigned PairOfCodePoint(char32_t cp) { return cp <= 0xFFFF ? Pairs().bmpPair[cp] : 0; }
+
+const char32_t* PairCodePoints() { return Pairs().codePoint.data(); }
+
+const uint16_t* PlainPairsOfBmp() { return Pairs().plainPair.data(); }
 
 unsigned PairOfCodePointOrAlias(char32_t cp) {
   if (const unsigned pair = PairOfCodePoint(cp)) return pair;
@@ -172,21 +180,10 @@ unsigned PairOfCodePointOrAlias(char32_t cp) {
   return it == alias.end() ? 0 : it->second;
 }
 
-char32_t CodePointOfGb18030(std::string_view bytes) {
-  static Conversion standard("UTF-32BE", "GB18030");
-  std::string out;
-  if (!standard.Run(bytes, &out, "", true) || out.size() != 4) return 0;
-  return CodePointOf(out);
-}
-
-Bytes Gb(std::string_view utf8) {
-  // Messages are checked by tests; at run time keep going with a mark.
-  Bytes out;
-  while (const auto fault = Utf8ToGb2312(utf8, &out)) {
-    out += '?';
-    utf8.remove_prefix(fault->offset + fault->bytes.size());
-  }
-  return out;
+char32_t GlibcCodePointOfPair(unsigned pair) {
+  for (const auto& [respelled, cp] : Pairs().glibc)
+    if (respelled == pair) return cp;
+  return 0;
 }
 
 bool FitsGb2312(std::string_view utf8) {
@@ -196,7 +193,21 @@ bool FitsGb2312(std::string_view utf8) {
 
 std::string Utf8(std::string_view gb) {
   std::string out;
-  Convert("UTF-8", "GB18030", gb, &out, "\xEF\xBF\xBD", false);
+  out.reserve(gb.size() * 3 / 2);
+  for (size_t i = 0; CopyAsciiRun(gb, &i, &out);) {
+    const unsigned char c = ByteAt(gb, i), d = ByteAt(gb, i + 1);
+    char32_t cp = 0;
+    int length = 1;
+    if (IsHighByte(c) && IsHighByte(d)) {
+      cp = CharacterOfPair(c, d);
+      length = 2;
+    } else if (const Gb18030Char ch = NextGb18030(gb, i); ch.length > 0) {
+      cp = ch.codePoint;  // GBK bytes of a document read as bytes
+      length = ch.length;
+    }
+    AppendUtf8(cp ? cp : 0xFFFD, &out);
+    i += length;
+  }
   return out;
 }
 

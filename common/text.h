@@ -1,6 +1,7 @@
 // GB2312 byte-string helpers shared by all three programs.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,8 @@ int InStr(std::string_view text, std::string_view needle, int start = 1);
 // (gb2312_conversion.h), "?" for what GB2312 lacks. Messages in the code
 // are UTF-8 literals passed through Gb().
 Bytes Gb(std::string_view utf8);
-// GB2312 (decoded as GB18030) to UTF-8; undecodable bytes become U+FFFD.
+// The suite's text to UTF-8: a pair is its extra character (extra_characters.h)
+// or its GB18030 character; bytes that are no character become U+FFFD.
 // For the pairs CodePointOfPair knows, the inverse of Utf8ToGb2312.
 std::string Utf8(std::string_view gb);
 // True when Gb() needs no "?" for utf8.
@@ -45,10 +47,15 @@ unsigned PairOfCodePoint(char32_t cp);  // first byte * 256 + second byte
 // PairOfCodePoint, or the pair of glibc's GB2312 code point for it (U+2015
 // for A1AA, U+30FB for A1A4), as text from tools built on glibc has them.
 unsigned PairOfCodePointOrAlias(char32_t cp);
-
-// The code point of one GB18030 character (two or four bytes), 0 when the
-// bytes are not one.
-char32_t CodePointOfGb18030(std::string_view bytes);
+// For loops over whole files: the code point of every pair of the GB2312
+// rows, at (first - A1h) * 94 + (second - A1h), 0 where CodePointOfPair is
+// 0; and for each code point below 10000h its pair where every document
+// spells it the same way (PairOfCodePoint without glibc's two).
+const char32_t* PairCodePoints();
+const uint16_t* PlainPairsOfBmp();
+// glibc's code point for the pair where it differs from the national
+// standard's (U+2015 for A1AA, U+30FB for A1A4); 0 for every other pair.
+char32_t GlibcCodePointOfPair(unsigned pair);
 
 }  // namespace common
 

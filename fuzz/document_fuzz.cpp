@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> lines = DocumentLines();
   const bool empty = moxi::DocumentIsEmpty();
-  const bool utf8 = moxi::E().format.utf8;
+  const bool utf8 = moxi::E().format.IsUtf8();
   moxi::E().modified = true;
   bool saved = false;
   fuzz::Guarded([&] {
@@ -107,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = fuzz::Read("doc.txt");
   const bool ascii = std::all_of(file.begin(), file.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  FUZZ_CHECK(ascii || common::DecodeDocument(file).format.utf8 == utf8);
+  FUZZ_CHECK(ascii || common::DecodeDocument(file).format.IsUtf8() == utf8);
   FUZZ_CHECK(moxi::test::StartForTest("doc.txt") == moxi::test::Outcome::Idle);
   // The empty lines at the end are the main loop's to trim, not the file's.
   FUZZ_CHECK(WithoutTrailingEmptyLines(DocumentLines()) == WithoutTrailingEmptyLines(lines));
-  FUZZ_CHECK(ascii || moxi::E().format.utf8 == utf8);
+  FUZZ_CHECK(ascii || moxi::E().format.IsUtf8() == utf8);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "common/document_encoding.h"
 #include "common/failures.h"
 #include "common/files.h"
+#include "common/gb2312_conversion.h"
 #include "common/linetypes.h"
 #include "common/standard_streams.h"
 #include "common/text.h"
@@ -64,10 +65,7 @@ Document ReadDocument(const State& s) {
   if (doc.fault) {
     const common::EncodingFault& f = *doc.fault;
     throw RunFailure{InputName(s) + ": line " + std::to_string(f.line) + ", column " +
-                     std::to_string(f.column) + ": " +
-                     (f.kind == common::EncodingFault::NotInGb2312
-                          ? common::FaultCode(f) + " is not in GB2312"
-                          : "bytes " + common::FaultCode(f) + " are not UTF-8") +
+                     std::to_string(f.column) + ": " + common::FaultReason(f) +
                      "; the document is not read"};
   }
   Document d{std::move(doc.text), {}};  // the tables read their rows from it
@@ -106,9 +104,14 @@ void ExportTables(State& s) {
   const Write write = [&](const Bytes& gb) { WriteOutput(s, ToDataSide(gb, s.encoding)); };
   switch (s.command) {
     case Command::kCsv: WriteTablesAsCsv(tables, write); break;
-    case Command::kHtml:
-      WriteTablesAsHtml(tables, s.encoding == Encoding::kUtf8 ? "utf-8" : "gb2312", write);
+    case Command::kHtml: {
+      // GB2312 text with characters beyond it is written in GB18030 and says so.
+      const char* charset = s.encoding == Encoding::kUtf8 ? "utf-8"
+                            : AnyCellText(tables, common::HoldsExtraCharacters) ? "gb18030"
+                                                                                : "gb2312";
+      WriteTablesAsHtml(tables, charset, write);
       break;
+    }
     default: WriteTablesAsMarkdown(tables, write); break;
   }
 }
@@ -142,7 +145,12 @@ void ImportTable(State& s) {
                      "written as it reads back", warned)) {
     lines = RuledTable(readBack, lineType);
   }
-  for (const Bytes& line : lines) s.output += line + "\r\n";
+  // A document as the editor saves one: GB2312, GB18030 for characters
+  // beyond it.
+  for (const Bytes& line : lines) {
+    common::AppendGb18030Text(line, &s.output);
+    s.output += "\r\n";
+  }
 }
 
 void RunCommand(State& s) {

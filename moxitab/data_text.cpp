@@ -15,70 +15,63 @@ std::string Where(size_t row, size_t col) {
   return "row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1);
 }
 
-// A UTF-8 value in GB2312; throws for the first character GB2312 lacks or
-// the first bytes that are no UTF-8.
-std::string ValueInGb2312(const std::string& value, size_t row, size_t col) {
-  std::string gb;
-  const std::optional<common::Gb2312Fault> fault = common::Utf8ToGb2312(value, &gb);
-  if (!fault) return gb;
+// Why a value cannot become the suite's text.
+std::string Refusal(const common::Gb2312Fault& fault, Encoding encoding) {
   char hex[32];
-  std::string what;
-  if (fault->codePoint) {
-    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(fault->codePoint));
-    what = "\"" + fault->bytes + "\" (" + hex + "), which GB2312 lacks";
-  } else {
-    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(fault->bytes[0]));
-    what = std::string("the byte ") + hex + ", which is no UTF-8";
+  if (fault.codePoint) {
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(fault.codePoint));
+    const std::string shown = "\"" + fault.bytes + "\" (" + hex + ")";
+    return fault.noFreeCode ? "no free code is left for " + shown
+                            : shown + ", which fits no double-byte character";
   }
-  throw RunFailure{Where(row, col) + ": " + what};
+  const unsigned char byte = static_cast<unsigned char>(fault.bytes[0]);
+  std::snprintf(hex, sizeof hex, "0x%02X", byte);
+  if (encoding == Encoding::kUtf8) return std::string("the byte ") + hex + ", which is no UTF-8";
+  if (byte >= 0x81 && byte <= 0xFE)
+    return std::string("the byte ") + hex + " without the second half of its character";
+  return std::string("the byte ") + hex + ", which is no GB18030 character";
 }
 
-// The first byte of a GB2312 value that is not part of a whole character.
-std::string FirstBrokenCharacter(const std::string& value) {
-  for (size_t i = 0; i < value.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(value[i]);
-    if (c < 0x80) continue;
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%02X", c);
-    if (c < 0xA1 || c == 0xFF) return std::string("the byte ") + hex + ", which is no GB2312";
-    if (i + 1 >= value.size() || static_cast<unsigned char>(value[i + 1]) < 0xA1 ||
-        static_cast<unsigned char>(value[i + 1]) == 0xFF)
-      return std::string("the byte ") + hex + " without the second half of its character";
-    ++i;
-  }
+// The value in the suite's text, in place; what is wrong with it, empty
+// when nothing is.
+std::string Convert(std::string& value, Encoding encoding) {
+  std::string text;
+  const std::optional<common::Gb2312Fault> fault = encoding == Encoding::kUtf8
+                                                       ? common::Utf8ToText(value, &text)
+                                                       : common::Gb18030ToText(value, &text);
+  if (fault) return Refusal(*fault, encoding);
+  value = std::move(text);
   return "";
 }
 
-// check: what is wrong with a value, empty when nothing is.
-template <typename Check>
-void FailAtFirst(const CsvRows& rows, Check check) {
+// check: what is wrong with a value, empty when nothing is. Every value
+// that fails is named in one message.
+template <typename Rows, typename Check>
+void FailAtAny(Rows& rows, Check check) {
+  std::string failures;
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c) {
       std::string what = check(rows[r][c]);
-      if (!what.empty()) throw RunFailure{Where(r, c) + ": " + what};
+      if (!what.empty()) failures += (failures.empty() ? "" : "; ") + Where(r, c) + ": " + what;
     }
+  if (!failures.empty()) throw RunFailure{failures};
 }
 
 }  // namespace
 
 CsvRows ReadCsvAsGb2312(std::string text, Encoding encoding) {
-  CsvRows rows;
-  if (encoding == Encoding::kUtf8) {
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // as spreadsheets save it
-    // Separators and quotes are ASCII in both encodings: parsed first, the
-    // fault is named with its row and column.
-    rows = ParseCsv(text);
-    for (size_t r = 0; r < rows.size(); ++r)
-      for (size_t c = 0; c < rows[r].size(); ++c) rows[r][c] = ValueInGb2312(rows[r][c], r, c);
-  } else {
-    rows = ParseCsv(text);
-    FailAtFirst(rows, FirstBrokenCharacter);
-  }
+  if (encoding == Encoding::kUtf8 && text.rfind("\xEF\xBB\xBF", 0) == 0)
+    text.erase(0, 3);  // as spreadsheets save it
+  // Separators and quotes are ASCII in both encodings (GBK's second bytes
+  // are never among them): parsed first, each fault is named with its row
+  // and column.
+  CsvRows rows = ParseCsv(text);
+  FailAtAny(rows, [encoding](std::string& value) { return Convert(value, encoding); });
   return rows;
 }
 
 void RefuseRulingsInValues(const CsvRows& rows, const std::string& lineType, int type) {
-  FailAtFirst(rows, [&](const std::string& value) {
+  FailAtAny(rows, [&](const std::string& value) {
     const std::vector<common::Ruling> found = common::RulingsOf(value, lineType);
     if (found.empty()) return std::string();
     return "\"" + common::Utf8(value.substr(found[0].pos - 1, 2)) + "\" is a ruling of line type " +
@@ -87,7 +80,10 @@ void RefuseRulingsInValues(const CsvRows& rows, const std::string& lineType, int
 }
 
 std::string ToDataSide(const std::string& gb, Encoding encoding) {
-  return encoding == Encoding::kUtf8 ? common::Utf8(gb) : gb;
+  if (encoding == Encoding::kUtf8) return common::Utf8(gb);
+  std::string out;
+  common::AppendGb18030Text(gb, &out);
+  return out;
 }
 
 }  // namespace moxitab

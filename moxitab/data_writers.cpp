@@ -64,6 +64,17 @@ std::vector<Bytes> RowTexts(const DocumentTable& table, std::vector<Cell>& cells
 
 }  // namespace
 
+bool AnyCellText(const std::vector<DocumentTable>& tables, const std::function<bool(std::string_view)>& holds) {
+  for (const DocumentTable& t : tables) {
+    const std::unique_ptr<RowSource> rows = t.Rows();
+    std::vector<Cell> cells;
+    while (rows->Next(&cells))
+      for (const Cell& c : cells)
+        if (holds(c.text)) return true;
+  }
+  return false;
+}
+
 void WriteTablesAsCsv(const std::vector<DocumentTable>& tables, const Write& write) {
   for (size_t t = 0; t < tables.size(); ++t) {
     if (t) write("\r\n");

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "moxitab/report_pages.h"
@@ -23,6 +24,10 @@ void WriteTablesAsCsv(const std::vector<DocumentTable>& tables, const Write& wri
 // document will be written in.
 void WriteTablesAsHtml(const std::vector<DocumentTable>& tables, const std::string& charset,
                        const Write& write);
+
+// Whether holds is true of the text of some cell of the tables (read
+// through once for it, a row at a time).
+bool AnyCellText(const std::vector<DocumentTable>& tables, const std::function<bool(std::string_view)>& holds);
 
 // GitHub pipe tables (the first row as the head row), parted by an empty
 // line; a merged cell's text in its first unit, '|' escaped.

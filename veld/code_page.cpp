@@ -29,13 +29,14 @@ std::string Normalised(std::string_view name) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Appends the GB2312 of text with a mark for each character GB2312 lacks
-// and each byte sequence that is no character; false when it put one in.
+// Appends the suite's text of text with a mark for each character that
+// fits no cell and each byte sequence that is no character; false when it
+// put one in.
 bool ToGb2312Marked(CodePage cp, std::string_view text, Bytes* out) {
   bool clean = true;
   for (;;) {
     const std::optional<common::Gb2312Fault> fault =
-        cp == CodePage::kUtf8 ? common::Utf8ToGb2312(text, out) : common::Gb18030ToGb2312(text, out);
+        cp == CodePage::kUtf8 ? common::Utf8ToText(text, out) : common::Gb18030ToText(text, out);
     if (!fault) return clean;
     *out += kReplacementMark;
     clean = false;
@@ -75,19 +76,23 @@ std::string_view CodePageName(CodePage cp) {
   return "";
 }
 
-bool ToGb2312(CodePage cp, std::string_view text, Bytes* out) {
+bool ToGb2312(CodePage cp, std::string_view text, Bytes* out, bool* beyond) {
   // assign keeps out's buffer, which serves every record.
-  size_t ascii = 0;
-  if (cp != CodePage::kGb2312)
-    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-  if (cp == CodePage::kGb2312 || ascii == text.size()) {
+  const size_t ascii = common::AsciiPrefix(text);
+  if (beyond) *beyond = false;
+  if (ascii == text.size()) {
     out->assign(text);
     return true;
   }
   out->reserve(text.size());
   out->assign(text.substr(0, ascii));
+  const size_t from = out->size();
   text.remove_prefix(ascii);
-  return ToGb2312Marked(cp, text, out);
+  // GB2312 fields are GB18030 too: their pairs stay as they are, broken
+  // bytes are marked.
+  const bool clean = ToGb2312Marked(cp, text, out);
+  if (beyond) *beyond = common::HoldsExtraCharacters(std::string_view(*out).substr(from));
+  return clean;
 }
 
 }  // namespace veld

@@ -26,13 +26,15 @@ std::optional<CodePage> CodePageOfDriver(unsigned char driver);
 
 std::string_view CodePageName(CodePage cp);
 
-// What stands in a report for a character GB2312 lacks or a byte sequence
-// that is no character of the code page.
+// What stands in a report for a character that fits no double-byte cell or
+// a byte sequence that is no character of the code page, and, on a printer
+// device, for a character beyond GB2312.
 inline constexpr std::string_view kReplacementMark = "\xA1\xF5";  // □
 
-// The text in GB2312: every character GB2312 lacks, and every byte sequence
-// that is no character, becomes the replacement mark. Returns whether any
-// mark was put in.
-bool ToGb2312(CodePage cp, std::string_view text, Bytes* out);
+// The text in the suite's form: a character beyond GB2312 takes its extra
+// code (*beyond is set then), one that fits no double-byte cell and every
+// byte sequence that is no character (a lead byte without its second byte
+// too) becomes the replacement mark. Returns whether no mark was put in.
+bool ToGb2312(CodePage cp, std::string_view text, Bytes* out, bool* beyond = nullptr);
 
 }  // namespace veld

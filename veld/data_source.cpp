@@ -70,6 +70,19 @@ std::optional<std::string> NumberWithDecimals(std::string_view text, int decimal
   return std::string(buf);
 }
 
+// A value's line breaks (CR LF, LF or CR) and other control characters as
+// one blank each: a report line never breaks inside a cell. GB2312 bytes of
+// a character are never below 0xA1, so only single bytes are met.
+void BlankControlCharacters(Bytes* text) {
+  size_t kept = 0;
+  for (size_t i = 0; i < text->size(); ++i) {
+    unsigned char c = static_cast<unsigned char>((*text)[i]);
+    if (c == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n') continue;
+    (*text)[kept++] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+  }
+  text->resize(kept);
+}
+
 int DecimalsOf(const Decimal& d) { return static_cast<int>(d.fraction.size()); }
 int IntegerWidth(const Decimal& d) {
   return std::max<int>(1, static_cast<int>(d.integer.size())) + (d.negative ? 1 : 0);
@@ -170,12 +183,14 @@ long DataSource::Prepare(std::optional<long> knownCount) {
       ColumnShape& c = shapes_[i];
       if (!c.NeedsValues() || cursor_->IsNull(static_cast<int>(i))) continue;
       std::string_view raw = cursor_->Text(static_cast<int>(i));
-      // ASCII is the same in every code page: no conversion to measure it.
-      if (std::all_of(raw.begin(), raw.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+      // Printable ASCII is the same in every code page and prints as it
+      // is: no conversion to measure it.
+      if (std::all_of(raw.begin(), raw.end(), [](char b) { return b >= 0x20 && b < 0x7f; })) {
         c.See(raw);
         continue;
       }
       ToGb2312(cp, raw, &gb_);
+      BlankControlCharacters(&gb_);
       c.See(gb_);
     }
   }
@@ -203,19 +218,24 @@ bool DataSource::Next(std::vector<FieldInfo>& fields) {
     Previous& before = previous_[i];
     const bool kept = before.rows < 256 || before.repeats * 8 > before.rows;
     ++before.rows;
-    bool clean;
+    bool clean, beyond;
     if (!kept) {
-      clean = ToGb2312(cp, raw, &gb_);
+      clean = ToGb2312(cp, raw, &gb_, &beyond);
+      BlankControlCharacters(&gb_);
     } else if (raw == before.raw) {
       ++before.repeats;
       clean = before.clean;
+      beyond = before.beyond;
       gb_.assign(before.gb);
     } else {
       before.raw.assign(raw);
-      before.clean = clean = ToGb2312(cp, raw, &before.gb);
+      before.clean = clean = ToGb2312(cp, raw, &before.gb, &before.beyond);
+      BlankControlCharacters(&before.gb);
+      beyond = before.beyond;
       gb_.assign(before.gb);
     }
     if (!clean) ++f.marked;
+    else if (beyond) ++f.beyond;
     if (f.type == 'C') f.value.swap(gb_);
     else PutDbfValue(f, gb_, &f.value);
   }

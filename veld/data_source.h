@@ -66,6 +66,7 @@ struct DataSource : RecordSource {
     std::string raw;
     Bytes gb;
     bool clean = true;
+    bool beyond = false;  // holds characters beyond GB2312
     long rows = 0, repeats = 0;  // a column that seldom repeats is not kept
   };
   std::vector<Previous> previous_;

@@ -221,7 +221,9 @@ bool DbfRecords::Read(DataFile& d, long r) {
       }
       if (DecodeFoxProValue(f, raw, &f.value)) continue;
     }
-    if (!ToGb2312(d.codePage, raw, &f.value)) ++f.marked;
+    bool beyond = false;
+    if (!ToGb2312(d.codePage, raw, &f.value, &beyond)) ++f.marked;
+    else if (beyond) ++f.beyond;
   }
   return true;
 }

@@ -113,6 +113,7 @@ void PrintReport(State& s, const Layout& L, double last) {
       bool allFitted = true;
       line.clear();
       AppendRecordLine(s, L, &allFitted, &line);
+      ForOutput(s, &line);
       line += "\r\n";
       s.out->Write(line);
       ++p.lineCount;

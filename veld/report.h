@@ -34,6 +34,10 @@ Bytes ReplaceMarks(const Bytes& drawn, long pageNumber, const Options& opt);
 
 // A template line to the output: margin, printer codes for a printer.
 void WriteLine(State& s, const Bytes& text);
+// Characters beyond GB2312 as the output takes them: a printer device gets
+// the replacement mark, a text file their GB18030 bytes; a PDF draws them
+// from the text as it is.
+void ForOutput(const State& s, Bytes* text);
 void PageBreak(State& s);
 // Prints the section's lines from line `first`; the line where it stopped,
 // or 0 when the template ran out.

@@ -3,6 +3,7 @@
 
 #include "common/blocks.h"
 #include "common/files.h"
+#include "common/gb2312_conversion.h"
 #include "common/text.h"
 #include "veld/format.h"
 #include "veld/report.h"
@@ -107,7 +108,19 @@ void AppendRecordLine(State& s, const Layout& layout, bool* allFitted, Bytes* ou
   out->resize(static_cast<size_t>(p - out->data()));
 }
 
-void WriteLine(State& s, const Bytes& text) {
+void ForOutput(const State& s, Bytes* text) {
+  if (s.out->Paged() || !common::HoldsExtraCharacters(*text)) return;
+  Bytes printed;
+  common::AppendPrinted(*text,
+                        common::IsPrinterDevice(s.opt.output) ? common::PrintedBeyond::kMark
+                                                              : common::PrintedBeyond::kGb18030,
+                        &printed);
+  *text = std::move(printed);
+}
+
+void WriteLine(State& s, const Bytes& input) {
+  Bytes text = input;
+  ForOutput(s, &text);
   Bytes out = Margin(s.opt);
   // A PDF takes the codes out, as a printer would, and prints none.
   const bool paged = s.out->Paged();

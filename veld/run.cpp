@@ -60,9 +60,11 @@ bool TellMarkedValues(const State& s, const Layout& layout) {
   std::vector<bool> printed(fields.size() + 1, false);
   for (const Column& c : layout.columns)
     if (c.field >= 1 && c.field <= static_cast<int>(fields.size())) printed[c.field] = true;
+  // A printer device prints characters beyond GB2312 as marks too.
+  const bool device = common::IsPrinterDevice(s.opt.output);
   long marked = 0;
   for (size_t i = 0; i < fields.size(); ++i)
-    if (printed[i + 1]) marked += fields[i].marked;
+    if (printed[i + 1]) marked += fields[i].marked + (device ? fields[i].beyond : 0);
   if (marked == 0) return false;
   Bytes n = std::to_string(marked);
   Bytes mark(kReplacementMark);

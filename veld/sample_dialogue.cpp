@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/gb2312_conversion.h"
 #include "common/number.h"
 #include "common/text.h"
 #include "veld/format.h"
@@ -89,8 +90,13 @@ bool GenerateSampleTable(State& s) {
   common::EndLine();
   std::vector<Bytes> lines = SampleTableLines(rows, s.lineType, title, s.data.name,
                                               PageCellWidth(s.opt.firstPage, s.data.recordCount));
+  // A document as the editor saves one: characters beyond GB2312 (from
+  // field names or the title) in GB18030.
   Bytes content;
-  for (const Bytes& l : lines) content += l + "\r\n";
+  for (const Bytes& l : lines) {
+    common::AppendGb18030Text(l, &content);
+    content += "\r\n";
+  }
   common::ReplaceFileAtomically(s.opt.sample, content);
   s.templ = ParseTemplate(lines);
 

@@ -49,6 +49,7 @@ struct FieldInfo {
   bool unprintable = false;  // binary contents (pictures, blobs): no column may print it
   Bytes value;     // text of the record last read, in GB2312, shortened as it is printed
   long marked = 0;  // values read that needed a replacement mark
+  long beyond = 0;  // values read without a mark that hold characters beyond GB2312
 };
 
 struct DataFile {

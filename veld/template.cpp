@@ -1,5 +1,6 @@
 #include "veld/template.h"
 
+#include "common/document_encoding.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "veld/run.h"
@@ -31,7 +32,13 @@ bool HasWord(const TemplateLine& line, std::string_view word) {
 }
 
 void ReadTemplate(State& s) {
-  std::vector<Bytes> lines = common::SplitTextLines(common::ReadWholeFile(s.opt.sample));
+  // A document like any the editor opens: GB2312, GBK, GB18030 or UTF-8.
+  common::DecodedDocument doc = common::DecodeDocument(common::ReadWholeFile(s.opt.sample));
+  if (doc.fault)
+    EndRun(1, common::Gb("样本表格 ") + s.opt.sample + common::Gb(" 第 ") + std::to_string(doc.fault->line) +
+                  common::Gb(" 行第 ") + std::to_string(doc.fault->column) +
+                  common::Gb(" 列不能读\nThe sample table cannot be read: ") + common::FaultReason(*doc.fault));
+  std::vector<Bytes> lines = std::move(doc.lines);
   if (lines.size() > static_cast<size_t>(kMaxTemplateLines))
     EndRun(1, common::Gb("样本表格 ") + s.opt.sample +
                   common::Gb(" 超过 100 行\nThe sample table has more than 100 lines"));

@@ -12,6 +12,7 @@
 #include "common/console.h"
 #include "common/failures.h"
 #include "common/files.h"
+#include "common/gb2312_conversion.h"
 #include "moxi/core/file_probe.h"
 #include "moxi/core/history.h"
 #include "moxi/core/journal.h"
@@ -52,7 +53,7 @@ common::DecodedText ReadDocument(const std::string& name) {
       throw CannotOpen{name};
     }
     common::DecodedText doc = common::DecodeDocumentText(std::move(bytes));
-    if (doc.fault) throw NotConvertible{name, *doc.fault};
+    if (doc.fault) throw NotConvertible{name, *doc.fault, common::EncodingName(doc.format.encoding)};
     return doc;
   }
   if (length) {
@@ -100,21 +101,22 @@ void LoadDocument() {
 
 Bytes RefusalText(const NotConvertible& refused) {
   const common::EncodingFault& f = refused.fault;
-  const std::string where = "UTF-8 文件第 " + std::to_string(f.line) + " 行第 " +
-                            std::to_string(f.column) + " 列: ";
-  const std::string why = f.kind == common::EncodingFault::NotUtf8
-                              ? "字节 " + common::FaultCode(f) + " 不是 UTF-8 字符"
-                              : "字符 " + common::FaultCode(f) + " 不在 GB2312 中";
+  const std::string where = std::string(refused.encoding) + " 文件第 " + std::to_string(f.line) +
+                            " 行第 " + std::to_string(f.column) + " 列: ";
+  const std::string code = common::FaultCode(f);
+  std::string why;
+  switch (f.kind) {
+    case common::EncodingFault::NotUtf8: why = "字节 " + code + " 不是 UTF-8 字符"; break;
+    case common::EncodingFault::NoFreeCode: why = "字符 " + code + " 已无空余的自造字编码"; break;
+    default: why = "字符 " + code + " 不能作双字节字符"; break;
+  }
   return common::Gb(where + why + ", 未打开。");
 }
 
 Bytes RefusalGloss(const NotConvertible& refused) {
   const common::EncodingFault& f = refused.fault;
-  const std::string code = common::FaultCode(f);
   return "(Line " + std::to_string(f.line) + ", column " + std::to_string(f.column) + ": " +
-         (f.kind == common::EncodingFault::NotUtf8 ? "bytes " + code + " are not UTF-8"
-                                                   : code + " is not in GB2312") +
-         "; not opened)";
+         common::FaultReason(f) + "; not opened)";
 }
 
 bool DocumentIsEmpty() {
@@ -139,26 +141,31 @@ std::string FaultAndPlace(const common::EncodingFault& f) {
          std::to_string(f.column);
 }
 
-// Written as GB2312, the document opens as GB2312 again: every line is
-// GB2312 in form and the first does not start like a byte order mark. Then
-// the file can be streamed line by line without being checked whole.
+// Written as its bytes, the document opens as the same text again: every
+// line is GB2312 in form without a character beyond GB2312 and the first
+// does not start like a byte order mark. Then the file can be streamed line
+// by line without being checked whole.
 bool SurelyReopensAsGb2312() {
   const Editor& e = E();
-  if (e.format.utf8 || LineView(1).starts_with("\xEF\xBB\xBF")) return false;
-  for (size_t n = 0; n < e.lines.Count(); ++n)
-    if (!common::IsGb2312Form(e.lines.View(n))) return false;
+  if (e.format.IsUtf8() || LineView(1).starts_with("\xEF\xBB\xBF")) return false;
+  for (size_t n = 0; n < e.lines.Count(); ++n) {
+    const std::string_view line = e.lines.View(n);
+    if (!common::IsGb2312Form(line) || common::HoldsExtraCharacters(line)) return false;
+  }
   return true;
 }
 
-// Streams the lines, each ended by CR LF, in pieces of about a megabyte.
+// Streams the lines, each ended by the document's line end, in pieces of
+// about a megabyte.
 void WriteGb2312Lines(const common::ByteSink& sink, Progress& progress) {
   const LineStore& lines = E().lines;
+  const std::string_view end = common::LineEndBytes(E().format.lineEnd);
   constexpr size_t kPiece = 1 << 20;
   std::string piece;
   piece.reserve(kPiece + 256);
   for (size_t n = 0; n < lines.Count(); ++n) {
     piece += lines.View(n);
-    piece += "\r\n";
+    if (n + 1 < lines.Count() || E().format.lastLineEnded) piece += end;
     if (piece.size() >= kPiece) {
       sink(piece);
       piece.clear();
@@ -219,16 +226,35 @@ void WriteUtf8Lines(const common::ByteSink& sink, Progress& progress) {
   });
 }
 
-// The GB2312 file bytes of a document that may not open as GB2312 again,
-// checked whole.
-std::string Gb2312DocumentBytes(const std::string& name) {
+// The GB2312, GBK or GB18030 file bytes of a document that may not open as
+// the same text again, checked whole; encoding says which they are.
+common::EncodedDocument GbDocumentBytes(const std::string& name) {
   common::EncodedDocument file = DocumentFile(E().format);
   // Stray bytes in a document read as bytes can leave valid UTF-8 behind,
   // which would open as other text (or not at all) next time.
   if (const std::optional<common::EncodingFault> f = common::ReadsBackAsUtf8(file.bytes))
-    throw common::FileError("cannot write " + common::ShownName(name) + " as GB2312, it reads as UTF-8: " +
+    throw common::FileError("cannot write " + common::ShownName(name) + " as " +
+                            std::string(common::EncodingName(file.encoding)) + ", it reads as UTF-8: " +
                             FaultAndPlace(*f));
-  return std::move(file.bytes);
+  // Or they pair up as other characters (a stray A9h and the "a" behind it
+  // are a GBK character).
+  const Editor& e = E();
+  if (const std::optional<common::EncodingFault> f = common::ReadsBackOtherwise(
+          file.bytes, e.lines.Count(), [&e](size_t n) { return e.lines.View(n); }))
+    throw common::FileError("cannot write " + common::ShownName(name) + " as " +
+                            std::string(common::EncodingName(file.encoding)) +
+                            ", it reads otherwise: " + FaultAndPlace(*f));
+  return file;
+}
+
+// Whether target names the document's own file (also by another spelling
+// or a link).
+bool IsDocumentFile(const std::string& target) {
+  const std::string own = common::ResolveName(E().fileName), other = common::ResolveName(target);
+  if (own == other) return true;
+  struct stat a, b;
+  return stat(own.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -238,14 +264,18 @@ bool SaveDocument(const std::string& name) {
   if (!e.modified) return true;
   const std::string target = name.empty() ? e.fileName : name;
   if (!OverwriteAgreed(target)) return false;
+  // A copy under another name leaves the document's file as it was: its
+  // journal keeps the changes that file lacks.
+  const bool ownFile = IsDocumentFile(target);
   if (DocumentIsEmpty()) {
     common::RemoveFile(target);
     return true;
   }
-  const bool utf8 = e.format.utf8;
+  const bool utf8 = e.format.IsUtf8();
   if (utf8) PrepareUtf8Save(target);
   const bool streamed = utf8 || SurelyReopensAsGb2312();
-  const std::string bytes = streamed ? std::string() : Gb2312DocumentBytes(target);
+  const common::EncodedDocument file =
+      streamed ? common::EncodedDocument{"", e.format.encoding, std::nullopt} : GbDocumentBytes(target);
   CursorMark mark = MarkCursor();
   StatusColours();
   PutCursor(StatusRow(), 41);
@@ -263,11 +293,17 @@ bool SaveDocument(const std::string& name) {
         WriteGb2312Lines(sink, progress);
     });
   } else {
-    common::ReplaceFileAtomically(target, bytes);
+    common::ReplaceFileAtomically(target, file.bytes);
   }
   e.modified = false;
+  if (file.encoding != e.format.encoding) {
+    // Characters that GB2312 (or GBK) lacks made a wider form of the file.
+    e.format.encoding = file.encoding;
+    PutCursor(StatusRow(), 1);
+    common::Print(NameField());
+  }
   MarkSaved();
-  JournalSaved();
+  if (ownFile) JournalSaved();
 
   PutCursor(StatusRow(), 41);
   common::Print(e.modeTexts);

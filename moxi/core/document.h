@@ -1,6 +1,7 @@
 // The document file: loading into the line table, saving, ending.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "common/document_encoding.h"
 #include "moxi/core/state.h"
@@ -13,11 +14,14 @@ struct CannotOpen {
   std::string name;
 };
 
-// Thrown by LoadDocument when the file is a UTF-8 document that GB2312
-// cannot hold; nothing of the document in memory has changed then.
+// Thrown by LoadDocument when the file holds what a document cannot (a
+// character that fits no double-byte cell, more characters beyond GB2312
+// than there are free codes, bytes that are no UTF-8); nothing of the
+// document in memory has changed then.
 struct NotConvertible {
   std::string name;
   common::EncodingFault fault;
+  std::string_view encoding;  // "UTF-8", "GBK", ...
 };
 
 // Reads E().fileName into the line table (the view and the block are

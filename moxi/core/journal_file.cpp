@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -21,18 +21,29 @@ namespace {
 constexpr std::string_view kHead = "moxi journal 1\n";
 
 // The start time of process pid in clock ticks since boot; 0 when unknown.
-unsigned long long ProcessStart(long pid) {
+// Field n (from 3 on) of /proc/PID/stat; empty when the process is gone.
+std::string ProcessStatField(long pid, int n) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command name in parentheses may hold blanks: fields count after it.
   const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos) return "";
   std::istringstream fields(stat.substr(close + 1));
   std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i) {
-    if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+  for (int i = 3; i <= n && fields >> field; ++i) {
+    if (i == n) return field;
   }
-  return 0;
+  return "";
+}
+
+unsigned long long ProcessStart(long pid) {
+  return std::strtoull(ProcessStatField(pid, 22).c_str(), nullptr, 10);
+}
+
+// Killed but not yet collected by its parent: it writes nothing any more.
+bool ProcessEnded(long pid) {
+  const std::string state = ProcessStatField(pid, 3);
+  return state == "Z" || state == "X";
 }
 
 std::string HostName() {
@@ -90,20 +101,26 @@ bool ParseSession(std::string_view line, JournalSession* s) {
   return true;
 }
 
-bool ParseChange(std::string_view bytes, std::string_view line, size_t* at, LineChange* c) {
+// *lines: at most as many lines as the document can have before the
+// change, and after it once it is read. A change that reaches further
+// cannot be the document's (a damaged journal) and is refused.
+bool ParseChange(std::string_view bytes, std::string_view line, size_t* at, LineChange* c, size_t* lines) {
   Fields f(line.substr(1));
   size_t removed = 0, inserted = 0;
   if (!f.Number(&c->first) || !f.Number(&removed) || !f.Number(&inserted) || c->first < 1)
     return false;
+  const size_t before = static_cast<size_t>(c->first) - 1;
+  if (before > *lines || removed > *lines - before) return false;
   c->removed.assign(removed, Bytes());
   for (size_t i = 0; i < inserted; ++i) {
     std::string_view lengthLine;
     size_t length = 0;
     if (!NextLine(bytes, at, &lengthLine) || !Fields(lengthLine).Number(&length)) return false;
-    if (*at + length + 1 > bytes.size() || bytes[*at + length] != '\n') return false;
+    if (length >= bytes.size() - *at || bytes[*at + length] != '\n') return false;
     c->inserted.emplace_back(bytes.substr(*at, length));
     *at += length + 1;
   }
+  *lines = *lines - removed + inserted;
   return true;
 }
 
@@ -151,6 +168,7 @@ bool LockHeld(const JournalLock& lock) {
   if (lock.pid <= 0) return false;
   if (lock.host != OwnLock().host) return true;
   if (kill(static_cast<pid_t>(lock.pid), 0) != 0 && errno != EPERM) return false;
+  if (ProcessEnded(lock.pid)) return false;
   const unsigned long long start = ProcessStart(lock.pid);
   return start == 0 || lock.start == 0 || start == lock.start;
 }
@@ -181,14 +199,16 @@ std::vector<JournalSession> ParseJournal(std::string_view bytes) {
   if (bytes.substr(0, kHead.size()) != kHead) return sessions;
   size_t at = kHead.size();
   std::string_view line;
+  size_t lines = 0;  // at most: a file of n bytes holds n + 1 lines
   while (NextLine(bytes, &at, &line)) {
     if (!line.empty() && line[0] == 'S') {
       JournalSession s;
       if (!ParseSession(line, &s)) break;
+      lines = s.file.exists ? static_cast<size_t>(s.file.size) + 1 : 1;
       sessions.push_back(std::move(s));
     } else if (!line.empty() && line[0] == 'C' && !sessions.empty()) {
       LineChange c;
-      if (!ParseChange(bytes, line, &at, &c)) break;
+      if (!ParseChange(bytes, line, &at, &c, &lines)) break;
       sessions.back().changes.push_back(std::move(c));
     } else {
       break;

@@ -127,15 +127,13 @@ void BlankColumns(int first, int last) {
 }
 
 Bytes NameField() {
-  // A document saved in UTF-8 says so at the end of the field, after at
-  // least one "_".
-  static const Bytes kUtf8Mark = "UTF8";
-  const bool utf8 = E().format.utf8;
-  const int room = kNameFieldWidth - (utf8 ? static_cast<int>(kUtf8Mark.size()) + 1 : 0);
+  // A document saved in UTF-8, GBK or GB18030 says so at the end of the
+  // field, after at least one "_".
+  const Bytes mark(common::EncodingMark(E().format.encoding));
+  const int room = kNameFieldWidth - (mark.empty() ? 0 : static_cast<int>(mark.size()) + 1);
   Bytes field = common::CutPairSafe(E().fileName, room);
-  field.resize(kNameFieldWidth - (utf8 ? kUtf8Mark.size() : 0), '_');
-  if (utf8) field += kUtf8Mark;
-  return field;
+  field.resize(kNameFieldWidth - mark.size(), '_');
+  return field + mark;
 }
 
 namespace {
@@ -147,7 +145,7 @@ namespace {
 void ShowStatusExtras() {
   const int first = common::kScreenCols + 1, width = W().columns - first;
   if (width <= 0) return;
-  Bytes info = " " + std::to_string(E().lineCount) + " lines  " + (E().format.utf8 ? "UTF-8" : "GB2312") + " ";
+  Bytes info = " " + std::to_string(E().lineCount) + " lines  " + std::string(common::EncodingName(E().format.encoding)) + " ";
   if (static_cast<int>(info.size()) > width) info.clear();
   PutCursor(StatusRow(), first);
   StatusColours();

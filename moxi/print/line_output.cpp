@@ -71,16 +71,16 @@ Bytes CellText(std::string_view line, long n, std::string_view verticalLine) {
 }
 
 Bytes PrintedLine(std::string_view line, int leftMargin, std::string_view codeBlock,
-                  const CellInsertion& cells) {
+                  const CellInsertion& cells, common::PrintedBeyond beyond) {
   Bytes out(std::max(leftMargin - 1, 0), ' ');
   std::string_view rest = line;
   for (;;) {
     size_t caret = rest.find('^');
     if (caret == std::string_view::npos) {
-      out.append(rest);
+      common::AppendPrinted(rest, beyond, &out);
       break;
     }
-    out.append(rest.substr(0, caret));
+    common::AppendPrinted(rest.substr(0, caret), beyond, &out);
     rest.remove_prefix(caret + 1);
     if (rest.empty()) break;  // a caret that ends the line is not printed
 
@@ -90,7 +90,7 @@ Bytes PrintedLine(std::string_view line, int leftMargin, std::string_view codeBl
         out.push_back('^');
         continue;
       }
-      out.append(cell);
+      common::AppendPrinted(cell, beyond, &out);
       // The caret and w - 1 bytes after it make the form field that the
       // cell text replaces; a pair at the field's end is kept whole.
       size_t w = std::max<size_t>(cell.size(), 3);

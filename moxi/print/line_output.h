@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/gb2312_conversion.h"
 #include "common/text.h"
 
 namespace moxi::print {
@@ -20,8 +21,10 @@ struct CellInsertion {
 // compared, single bytes passed over); empty when there are not n + 1.
 common::Bytes CellText(std::string_view line, long n, std::string_view verticalLine);
 
-// The exact bytes sent for one document line.
+// The exact bytes sent for one document line; its text (not the printer
+// codes) goes out with characters beyond GB2312 as beyond says.
 common::Bytes PrintedLine(std::string_view line, int leftMargin, std::string_view codeBlock,
-                          const CellInsertion& cells);
+                          const CellInsertion& cells,
+                          common::PrintedBeyond beyond = common::PrintedBeyond::kAsText);
 
 }  // namespace moxi::print

@@ -63,8 +63,8 @@ std::vector<Page> MarkedPages(const std::vector<Bytes>& lines) {
 }
 
 Bytes SentBytes(const PageLine& line, int leftMargin, std::string_view codeBlock,
-                const CellInsertion& cells) {
-  if (line.document) return PrintedLine(line.text, leftMargin, codeBlock, cells);
+                const CellInsertion& cells, common::PrintedBeyond beyond) {
+  if (line.document) return PrintedLine(line.text, leftMargin, codeBlock, cells, beyond);
   return line.text + "\r\n";
 }
 

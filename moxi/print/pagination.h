@@ -42,7 +42,8 @@ std::vector<Page> MarkedPages(const std::vector<common::Bytes>& lines);
 // Bytes sent for one line of a page, and for a whole page with the empty
 // lines of its gap (a pause is the job's business).
 common::Bytes SentBytes(const PageLine& line, int leftMargin, std::string_view codeBlock,
-                        const CellInsertion& cells);
+                        const CellInsertion& cells,
+                        common::PrintedBeyond beyond = common::PrintedBeyond::kAsText);
 common::Bytes PageBytes(const Page& page, int leftMargin, std::string_view codeBlock,
                         const CellInsertion& cells);
 

@@ -73,6 +73,11 @@ std::string RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& l
   std::unique_ptr<common::OutputStream> out = common::OpenPrintOutput(request.destination, JobInfo());
   // A document of pages has no printer to take the codes.
   const Bytes codes = out->Paged() ? Bytes() : E().printerCodes;
+  // A PDF draws every character, a printer has GB2312 only, a file keeps
+  // the others in GB18030.
+  const common::PrintedBeyond beyond = out->Paged()      ? common::PrintedBeyond::kAsText
+                                       : out->IsDevice() ? common::PrintedBeyond::kMark
+                                                         : common::PrintedBeyond::kGb18030;
   for (size_t p = 0; p < pages.size(); ++p) {
     ShowProgress(p + 1, pages.size());
     for (const PageLine& line : pages[p].lines) {
@@ -82,7 +87,7 @@ std::string RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& l
         out->Close();  // what went out before F1 stays printed
         throw;
       }
-      out->Write(SentBytes(line, layout.leftMargin, codes, cells));
+      out->Write(SentBytes(line, layout.leftMargin, codes, cells, beyond));
     }
     if (out->Paged()) {
       out->EndPage();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "common/document_encoding.h"
 #include "common/files.h"
+#include "common/gb2312_conversion.h"
 #include "moxi/commands.h"
 #include "moxi/text/block_paint.h"
 
@@ -13,9 +15,11 @@ void WriteBlockFile() {
   Editor& e = E();
   if (!BlockMarked()) return;
   const int last = std::min(e.blockFirst + e.blockCount - 1, e.lineCount);
+  // In GB18030, so that characters beyond GB2312 come back as themselves
+  // in any document and any later run.
   std::string content;
   for (int i = e.blockFirst; i <= last; ++i) {
-    content += LineView(i);
+    common::AppendGb18030Text(LineView(i), &content);
     content += "\r\n";
   }
   common::ReplaceFileAtomically(kBlockFileName, content, common::AtALink::Replace);
@@ -23,7 +27,8 @@ void WriteBlockFile() {
 }
 
 std::vector<Bytes> ReadBlockFile(int count) {
-  std::vector<Bytes> lines = common::SplitTextLines(common::ReadWholeFile(kBlockFileName));
+  std::vector<Bytes> lines =
+      common::SplitTextLines(common::TextOfGb18030(common::ReadWholeFile(kBlockFileName)));
   if (static_cast<int>(lines.size()) > count) lines.resize(count);
   return lines;
 }

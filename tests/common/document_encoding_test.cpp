@@ -1,4 +1,5 @@
 #include "common/document_encoding.h"
+#include "common/extra_characters.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(DocumentEncoding, WhichFilesAreUtf8Documents) {
   for (const Case& c : cases) {
     DecodedDocument d = DecodeDocument(c.file);
     EXPECT_FALSE(d.fault) << c.what;
-    EXPECT_EQ(d.format.utf8, c.utf8) << c.what;
+    EXPECT_EQ(d.format.IsUtf8(), c.utf8) << c.what;
     EXPECT_EQ(d.format.byteOrderMark, c.bom) << c.what;
     EXPECT_EQ(d.lines, c.lines) << c.what;
   }
@@ -50,12 +51,12 @@ TEST(DocumentEncoding, RefusedFilesNameLineAndColumn) {
   };
   const Case cases[] = {
       // The column counts GB2312 bytes: two for each Chinese character.
-      {"euro sign", "第一行\r\nab中文€x\r\n", EncodingFault::NotInGb2312, 2, 7, "U+20AC"},
-      {"emoji after LF lines", "一\n二\n\n三😀\n", EncodingFault::NotInGb2312, 4, 3, "U+1F600"},
+      {"combining mark", "第一行\r\nab中文e\xCC\x81x\r\n", EncodingFault::NoCell, 2, 8, "U+0301"},
+      {"zero width after LF lines", "一\n二\n\n三\xE2\x80\x8B\n", EncodingFault::NoCell, 4, 3, "U+200B"},
       {"invalid byte", "中文表格\n数量\xFF\n", EncodingFault::NotUtf8, 2, 5, "FF"},
       {"cut sequence", "中文表格\r\n\xE4\xB8", EncodingFault::NotUtf8, 2, 1, "E4 B8"},
       {"after a mark", kBom + "abc\xFF", EncodingFault::NotUtf8, 1, 4, "FF"},
-      {"lone CR ends a line", "表\r€", EncodingFault::NotInGb2312, 2, 1, "U+20AC"},
+      {"lone CR ends a line", "表\r\xEF\xBD\xB1", EncodingFault::NoCell, 2, 1, "U+FF71"},
   };
   for (const Case& c : cases) {
     DecodedDocument d = DecodeDocument(c.file);
@@ -82,7 +83,7 @@ TEST(DocumentEncoding, Utf8DocumentsWriteBackTheirOwnBytes) {
   for (const std::string& file : files) {
     DecodedDocument d = DecodeDocument(file);
     ASSERT_FALSE(d.fault) << file;
-    ASSERT_TRUE(d.format.utf8) << file;
+    ASSERT_TRUE(d.format.IsUtf8()) << file;
     EncodedDocument e = EncodeDocument(d.lines, d.format);
     ASSERT_FALSE(e.fault) << file;
     EXPECT_EQ(e.bytes, file);
@@ -92,7 +93,7 @@ TEST(DocumentEncoding, Utf8DocumentsWriteBackTheirOwnBytes) {
 
 TEST(DocumentEncoding, MixedLineEndsBecomeTheMostFrequentOne) {
   DecodedDocument d = DecodeDocument("一\r\n二\n三\n四\r\n五\n");
-  ASSERT_TRUE(d.format.utf8);
+  ASSERT_TRUE(d.format.IsUtf8());
   EXPECT_EQ(d.format.lineEnd, LineEnd::Lf);
   EXPECT_EQ(EncodeDocument(d.lines, d.format).bytes, "一\n二\n三\n四\n五\n");
   // A tie goes to the first one.
@@ -108,7 +109,7 @@ TEST(DocumentEncoding, GbDocumentsAreWrittenAsTheyWere) {
 
 TEST(DocumentEncoding, TextThatUtf8CannotHoldIsNotWritten) {
   DocumentFormat utf8;
-  utf8.utf8 = true;
+  utf8.encoding = Encoding::kUtf8;
   utf8.lineEnd = LineEnd::Lf;
   struct Case {
     std::vector<std::string> lines;
@@ -116,8 +117,7 @@ TEST(DocumentEncoding, TextThatUtf8CannotHoldIsNotWritten) {
     std::string code;
   };
   const Case cases[] = {
-      {{"ok", Gb("表") + "a\xAA\xA1"}, 2, 4, "AA A1"},  // a user-defined row
-      {{"\x80"}, 1, 1, "80"},
+      {{"ok", Gb("表") + "a\x80"}, 2, 4, "80"},
       {{"a\xB0"}, 1, 2, "B0"},  // a first byte alone
   };
   for (const Case& c : cases) {
@@ -180,6 +180,25 @@ TEST(DocumentEncoding, GbBytesThatWouldNotOpenAsGb2312) {
     EXPECT_EQ(f->line, c.line) << c.what;
     EXPECT_EQ(f->column, c.column) << c.what;
     EXPECT_EQ(FaultCode(*f), c.code) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A file read as bytes pairs its high bytes as the text inside does: FFh and
+// the byte after it stay together, so a free code behind them whose own
+// character lost it to another comes back as it was.
+TEST(DocumentEncoding, BytesOfAFileOfNeitherFormKeepTheirPairs) {
+  const unsigned taken = ExtraCode(0x24FFE);  // a pool code, not its own character's
+  ASSERT_NE(taken, 0u);
+  const std::string code{static_cast<char>(taken >> 8), static_cast<char>(taken & 0xFF)};
+  for (const std::string& file : {"x\xFF" + code + "\xA1\xA1\r\n", "\xA1\xFF" + code + "y\r\n",
+                                  code + "\xFF\r\n"}) {
+    const DecodedDocument d = DecodeDocument(file);
+    ASSERT_FALSE(d.fault);
+    EXPECT_EQ(EncodeDocument(d.lines, d.format).bytes, file);
   }
 }
 

@@ -55,6 +55,67 @@ TEST(Gb2312Conversion, Utf8StopsAtTheFirstFault) {
   }
 }
 
+// The character a pair of the suite's text stands for, in UTF-8.
+std::string CharacterOf(std::string_view pair) {
+  std::string utf8;
+  AppendUtf8(CharacterOfPair(static_cast<unsigned char>(pair[0]), static_cast<unsigned char>(pair[1])),
+             &utf8);
+  return utf8;
+}
+
+// Characters beyond GB2312 become one pair each, of the GB2312 form, that
+// stands for them from then on; what fits no double-byte cell stops.
+TEST(Gb2312Conversion, CharactersBeyondGb2312TakeExtraCodes) {
+  struct Case {
+    const char* what;
+    std::string utf8;
+    std::string gbk;  // the same text in GB18030, as Python's codec writes it
+  } cases[] = {
+      {"a rare name", "朱镕基", "\xD6\xEC\xE9\x46\xBB\xF9"},
+      {"GBK hanzi", "堃喆", "\x88\xD2\x86\xB4"},
+      {"euro", "€", "\xA2\xE3"},
+      {"extension B", "\xF0\xA0\x80\x80", "\x95\x32\x82\x36"},
+      {"emoji", "😀", "\x94\x39\xFC\x36"},
+      {"fullwidth and ambiguous", "Ａö", "\xA3\xC1\x81\x30\x8B\x32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes fromUtf8, fromGb;
+    ASSERT_FALSE(Utf8ToText(c.utf8, &fromUtf8));
+    ASSERT_FALSE(Gb18030ToText(c.gbk, &fromGb));
+    EXPECT_EQ(fromUtf8, fromGb);
+    for (size_t i = 0; i < fromUtf8.size(); ++i)
+      EXPECT_TRUE(IsHighByte(static_cast<unsigned char>(fromUtf8[i]))) << i;
+    EXPECT_EQ(Utf8(fromUtf8), c.utf8);
+    std::string back;
+    AppendGb18030Text(fromUtf8, &back);
+    EXPECT_EQ(back, c.gbk);
+  }
+  // One code per character for the whole run.
+  Bytes once, twice;
+  ASSERT_FALSE(Utf8ToText("镕", &once));
+  ASSERT_FALSE(Utf8ToText("a镕", &twice));
+  EXPECT_EQ("a" + once, twice);
+  // A character of GB2312 keeps its pair; € has a free code of its own.
+  Bytes own;
+  ASSERT_FALSE(Utf8ToText("张€", &own));
+  EXPECT_EQ(CharacterOf(own.substr(2)), "€");
+
+  const struct {
+    const char* text;
+    char32_t refused;
+  } refusals[] = {{"e\xCC\x81", 0x301}, {"a\xE2\x80\x8B", 0x200B}, {"x\xEF\xBD\xB1", 0xFF71}, {"x\xC2\x85", 0x85}};
+  for (const auto& r : refusals) {
+    Bytes out;
+    const std::optional<Gb2312Fault> fault = Utf8ToText(r.text, &out);
+    ASSERT_TRUE(fault) << r.text;
+    EXPECT_EQ(out, std::string(r.text, 1));
+    EXPECT_EQ(fault->offset, 1u);
+    EXPECT_EQ(fault->codePoint, r.refused);
+    EXPECT_FALSE(fault->noFreeCode);
+  }
+}
+
 TEST(Gb2312Conversion, Gb18030KeepsGb2312PairsAndMapsTheRest) {
   struct Case {
     const char* what;
@@ -63,14 +124,13 @@ TEST(Gb2312Conversion, Gb18030KeepsGb2312PairsAndMapsTheRest) {
   } cases[] = {
       {"GB2312 pairs as they are", "\xD5\xC5 \xA1\xAA\xA6\xE6", "\xD5\xC5 \xA1\xAA\xA6\xE6", {{}, "", 0}},
       {"four bytes for glibc's dot", "\x81\x39\xA7\x39", "\xA1\xA4", {{}, "", 0}},
-      {"GBK outside GB2312", "\xCD\xF5\xE9\x46", "\xCD\xF5", {2, "\xE9\x46", 0x9555}},
-      {"euro in a GB2312 row", "\xA2\xE3", "", {0, "\xA2\xE3", 0x20AC}},
       {"lone lead byte", "ab\xD5", "ab", {2, "\xD5", 0}},
+      {"lead byte and a blank", "\xB0 ", "", {0, "\xB0", 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes out;
-    const std::optional<Gb2312Fault> fault = Gb18030ToGb2312(c.in, &out);
+    const std::optional<Gb2312Fault> fault = Gb18030ToText(c.in, &out);
     EXPECT_EQ(out, c.out);
     ExpectStop(fault, c.stop);
   }

@@ -43,7 +43,7 @@ TEST_F(Glyphs, OneRowOfEveryKindGivesTheExactTerminalCells) {
       "\xA6\xB2"   // type 2 top-left, drawn as type 1
       "\xA6\xE6"   // type 2 cross
       "\xA9\xB3"   // ┏ type 4: right arm heavy
-      "\xAA\xA1"   // user-defined area: does not decode
+      "\xD7\xFA"   // a cell GB2312 leaves empty: no glyph
       "\xA1\xAA"   // — repeated
       "\xA1\xAE"   // ‘ after the blank
       "\xA1" "x"   // a lone high byte

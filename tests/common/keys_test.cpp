@@ -184,13 +184,19 @@ TEST(Keys, ChineseCharactersGiveTheirTwoGb2312Bytes) {
     EXPECT_EQ(d2.keys.texts[0] + d2.keys.texts[1], gb) << typed;
   }
 
-  // U+4E02 is in GBK only, the euro sign in neither: nothing but the bell.
-  for (std::string lacking : {"丂", "€"}) {
-    auto none = DecodeBytes(lacking, true);
-    EXPECT_TRUE(none.keys.texts.empty()) << lacking;
-    EXPECT_TRUE(none.keys.bell) << lacking;
-    EXPECT_EQ(none.used, lacking.size()) << lacking;
+  // U+4E02 is in GBK only, the euro sign in neither: each takes the code
+  // of the running program that stands for it.
+  for (std::string beyond : {"丂", "€"}) {
+    auto d3 = DecodeBytes(beyond, true);
+    ASSERT_EQ(d3.keys.texts.size(), 2u) << beyond;
+    EXPECT_FALSE(d3.keys.bell);
+    EXPECT_EQ(common::Utf8(d3.keys.texts[0] + d3.keys.texts[1]), beyond);
   }
+  // A combining mark fits no cell of its own: nothing but the bell.
+  auto none = DecodeBytes("\xCC\x81", true);
+  EXPECT_TRUE(none.keys.texts.empty());
+  EXPECT_TRUE(none.keys.bell);
+  EXPECT_EQ(none.used, 2u);
 }
 
 TEST(Keys, IncompleteInputWaitsOrStandsAlone) {

@@ -69,14 +69,14 @@ class StreamFixture : public ::testing::Test {
 };
 
 TEST_F(StreamFixture, KeyWaitsTakeOneKeystrokeEach) {
-  Feed("a中\x1b[1;5D\x1bOP\x1b" "3€\r\nx\ny");
+  Feed("a中\x1b[1;5D\x1bOP\x1b" "3\xCC\x81\r\nx\ny");
   EXPECT_EQ(Key(), "a");
   EXPECT_EQ(Key(), "\xD6");  // a Chinese character comes as its two bytes
   EXPECT_EQ(Key(), "\xD0");
   EXPECT_EQ(Key(), keys::Ext(115));
   EXPECT_EQ(Key(), keys::Ext(59));
   EXPECT_EQ(Key(), keys::Ext(61));  // Alt+3 for F3
-  // The euro sign has no GB2312 form and gives no key; a line end is Enter.
+  // A combining mark fits no cell and gives no key; a line end is Enter.
   EXPECT_EQ(Key(), "\r");
   EXPECT_EQ(Key(), "x");
   EXPECT_EQ(Key(), "\r");

@@ -21,6 +21,7 @@
 
 #include "common/console.h"
 #include "common/text.h"
+#include "tests/harness/process.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
 
@@ -45,14 +46,6 @@ std::string Hex(const std::string& key) {
     s += buf;
   }
   return s;
-}
-
-std::string Self() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  path[n] = '\0';
-  return path;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -103,10 +96,10 @@ class TerminalPresenter : public ::testing::Test {
   }
   // Starts the child and waits for its first screen.
   std::unique_ptr<TmuxSession> Start(const std::string& shellAfter = "", const std::string& term = "") {
-    std::vector<std::string> argv = {Self(), "--gtest_filter=TerminalChild.DISABLED_Run", "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> argv = {testing_support::SelfPath(), "--gtest_filter=TerminalChild.DISABLED_Run", "--gtest_also_run_disabled_tests"};
     if (!shellAfter.empty()) {
       // The child, then a shell command that looks at the terminal it left.
-      argv = {"/bin/sh", "-c", "\"$0\" --gtest_filter=TerminalChild.DISABLED_Run --gtest_also_run_disabled_tests; " + shellAfter, Self()};
+      argv = {"/bin/sh", "-c", "\"$0\" --gtest_filter=TerminalChild.DISABLED_Run --gtest_also_run_disabled_tests; " + shellAfter, testing_support::SelfPath()};
     }
     TmuxSession::Options o;
     o.env = {"MOXI_TERMINAL_CHILD=1"};
@@ -172,7 +165,7 @@ TEST_P(TerminalKeys, TranslatesKeysIntoDosKeyTexts) {
   s->SendText("中");  // a Chinese character: its two GB2312 bytes as two keys
   n += 2;
   EXPECT_TRUE(s->WaitForRow(5, "n=" + std::to_string(n) + " last=d0 prev=d6")) << s->ScreenText();
-  s->SendText("€x");  // no GB2312 form: no key at all
+  s->SendText("\xE2\x80\x8Bx");  // a zero-width space fits no cell: no key at all
   Expect(*s, ++n, "78");
   s->SendKeys({"q"});
   EXPECT_EQ(s->WaitExit(), 0) << s->ScreenText();
@@ -232,7 +225,7 @@ TEST_F(TerminalPresenter, ATerminationSignalRestoresTheTerminal) {
 // cursor-position question as a terminal with wide ambiguous characters
 // would, or not at all.
 std::string RunOnFakeTerminal(const char* answer) {
-  std::string self = Self();
+  std::string self = testing_support::SelfPath();
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;

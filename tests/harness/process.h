@@ -17,4 +17,8 @@ struct CommandResult {
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input = "",
                          const std::vector<std::string>& extraEnv = {}, int timeoutSeconds = 30);
 
+// The path of the running test program, for tests that run it again as
+// the program under test.
+std::string SelfPath();
+
 }  // namespace testing_support

@@ -481,7 +481,18 @@ bool NumberFieldShows(const std::string& status, int col, int last, int number) 
   return true;
 }
 
+// A save refused because the bytes would open as other text: stray bytes
+// typed next to others can make valid UTF-8 or GBK of a document read as
+// bytes. The status line says so, the document stays modified and the file
+// keeps what it had.
+bool SaveRefusedAsReadingOtherwise(const std::string& status) {
+  return status.rfind("cannot write ", 0) == 0 &&
+         (status.find(", it reads otherwise: ") != std::string::npos ||
+          status.find(", it reads as UTF-8: ") != std::string::npos);
+}
+
 bool StatusShows(const std::string& status) {
+  if (SaveRefusedAsReadingOtherwise(status)) return true;
   const std::string fixed = ExpectedStatus();
   const int lineEnd = std::max(28, 21 + static_cast<int>(std::to_string(moxi::CursorLine()).size()) + 1);
   const int colEnd = std::max(40, 33 + static_cast<int>(std::to_string(moxi::CursorPos()).size()));
@@ -563,7 +574,8 @@ std::string CheckSaved(bool wasModified) {
   if (moxi::DocumentIsEmpty()) {
     return common::FileLength(e.fileName) ? "an empty document left its file" : "";
   }
-  if (e.modified) return "F2 left the document modified";
+  if (e.modified)
+    return SaveRefusedAsReadingOtherwise(ScreenRow(moxi::StatusRow())) ? "" : "F2 left the document modified";
   std::vector<std::string> lines = common::SplitTextLines(common::ReadWholeFile(e.fileName));
   std::vector<std::string> held;
   for (int n = 1; n <= e.lineCount; ++n) held.push_back(Line(n));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "common/text.h"
+#include "tests/harness/codecs.h"
 #include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
 #include "tests/moxitab/drawing.h"
@@ -166,6 +167,34 @@ TEST(MoxitabProgram, DashesAndDotsGoThroughAsTheEditorHasThem) {
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out, c.back);
   }
+}
+
+// Names GB2312 lacks go into the table as the editor saves them (GB18030)
+// and come back out of it as themselves, in UTF-8 or in the GB encoding.
+TEST(MoxitabProgram, NamesBeyondGb2312MakeTheRoundTrip) {
+  ScratchDir dir;
+  const std::string data = "姓名,城市\r\n朱镕基,北京\r\n王堃,𠀀城\r\n";
+  ToolResult table = RunTool({"table", "--line-type=3"}, data);
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find(testing_support::PythonEncoded("│朱镕基│北京│", "gb18030")), std::string::npos)
+      << testing_support::PythonDecoded(table.out, "gb18030");
+  EXPECT_NE(table.out.find(testing_support::PythonEncoded("│王堃  │𠀀城│", "gb18030")), std::string::npos);
+  WriteFile("table.txt", table.out);
+  ToolResult csv = RunTool({"csv", "table.txt"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, data);
+  ToolResult gb = RunTool({"--encoding", "gb2312", "csv", "table.txt"});
+  EXPECT_EQ(gb.out, testing_support::PythonEncoded(data, "gb18030"));
+  ToolResult md = RunTool({"md", "table.txt"});
+  EXPECT_NE(md.out.find("| 王堃 | 𠀀城 |"), std::string::npos) << md.out;
+  // HTML in the GB encoding names GB18030, and Python reads it back with it.
+  ToolResult html = RunTool({"--encoding", "gb2312", "html", "table.txt"});
+  EXPECT_NE(html.out.find("<meta charset=\"gb18030\"/>"), std::string::npos) << html.out;
+  EXPECT_NE(testing_support::PythonDecoded(html.out, "gb18030").find("<td>朱镕基</td>"), std::string::npos);
+  // From GBK data as well.
+  ToolResult fromGbk = RunTool({"--encoding", "gb2312", "table", "--line-type=3"},
+                               testing_support::PythonEncoded(data, "gb18030"));
+  EXPECT_EQ(fromGbk.out, table.out);
 }
 
 TEST(MoxitabProgram, DefaultLineTypeIsTheEditorsInThisDirectory) {
@@ -334,17 +363,18 @@ TEST(MoxitabProgram, Utf8DocumentsAreReadAsTheEditorOpensThem) {
   ToolResult csv = RunTool({"csv", "doc.txt"});
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out, "销售额,,地区\r\n一月,二月,\r\n<10>,a|b,北京\r\n\r\n&\r\n");
-  WriteFile("euro.txt", "┌──┐\n│ €  │\n└──┘\n");
-  ToolResult bad = RunTool({"html", "euro.txt"});
+  WriteFile("mark.txt", "┌──┐\n│ e\xCC\x81 │\n└──┘\n");
+  ToolResult bad = RunTool({"html", "mark.txt"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "moxitab: euro.txt: line 2, column 4: U+20AC is not in GB2312; the document is not read\n");
+  EXPECT_EQ(bad.err,
+            "moxitab: mark.txt: line 2, column 5: U+0301 fits no double-byte character; the document is not read\n");
 }
 
 TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
   ScratchDir dir;
   WriteFile("plain.txt", common::Gb("没有表格\r\n──────\r\n"));
   WriteFile("doc.txt", Joined(Drawn(kMerged)));
-  WriteFile("euro.csv", "a,b\r\nc,价格 €5\r\n");
+  WriteFile("marks.csv", "a,b\r\nc,价格 e\xCC\x81" "5\r\n\xEF\xBD\xB1,d\r\n");
   WriteFile("bad.csv", "a,b\r\n\"open,c\r\n");
   struct Case {
     std::vector<std::string> args;
@@ -356,8 +386,10 @@ TEST(MoxitabProgram, FailuresGoToStandardErrorWithStatusOne) {
       {{"csv", "missing.txt"}, "", "moxitab: cannot read missing.txt: no such file\n"},
       {{"table", "missing.csv"}, "", "moxitab: cannot read missing.csv: no such file\n"},
       {{"csv", "."}, "", "moxitab: cannot read .: not a file (a folder or a device)\n"},
-      {{"table", "euro.csv"}, "",
-       "moxitab: euro.csv: row 2, column 2: \"€\" (U+20AC), which GB2312 lacks\n"},
+      // Every value that fails is named.
+      {{"table", "marks.csv"}, "",
+       "moxitab: marks.csv: row 2, column 2: \"\xCC\x81\" (U+0301), which fits no double-byte character; "
+       "row 3, column 1: \"ｱ\" (U+FF71), which fits no double-byte character\n"},
       {{"table"}, "x,\xFF\n", "moxitab: standard input: row 1, column 2: the byte 0xFF, which is no UTF-8\n"},
       {{"table", "--encoding", "gb2312"}, "ok,\xB0\r\n",
        "moxitab: standard input: row 1, column 2: the byte 0xB0 without the second half of its character\n"},

@@ -39,39 +39,52 @@ TEST(VeldCodePage, NamesWrittenInCpgFiles) {
   EXPECT_EQ(veld::CodePageOfDriver(0), std::nullopt);
 }
 
-TEST(VeldCodePage, ValuesBecomeGb2312WithAMarkForWhatItLacks) {
+// Values come into the suite's text: characters beyond GB2312 take their
+// extra codes (shown here as the characters they stand for), what is no
+// character or fits no cell becomes the mark.
+TEST(VeldCodePage, ValuesBecomeTheSuitesTextWithAMarkForWhatIsNoCharacter) {
   struct Case {
     const char* name;
     CodePage cp;
     std::string in;
-    std::string out;
-    bool clean;
+    std::string shown;  // the text in UTF-8
+    bool clean, beyond;
   } cases[] = {
-      {"UTF-8 Chinese and ASCII", CodePage::kUtf8, "\xE5\xBC\xA0\xE4\xB8\x89 12.50", G("张三 12.50"), true},
-      {"UTF-8 middle dot", CodePage::kUtf8, "\xC2\xB7", "\xA1\xA4", true},
-      {"UTF-8 outside GB2312", CodePage::kUtf8, "\xE7\x8E\x8B\xE9\x95\x95", G("王") + kMark, false},
-      {"UTF-8 emoji", CodePage::kUtf8, "a\xF0\x9F\x98\x80z", "a" + kMark + "z", false},
-      {"UTF-8 cut character", CodePage::kUtf8, "\xE5\xBC\xA0\xE4\xB8", G("张") + kMark, false},
-      {"UTF-8 stray bytes", CodePage::kUtf8, "a\x80\x80z\xFF", "a" + kMark + "z" + kMark, false},
-      {"UTF-8 overlong", CodePage::kUtf8, "\xC0\xAF", kMark, false},
-      {"UTF-8 dash as GBK tools write it", CodePage::kUtf8, "\xE2\x80\x94", "\xA1\xAA", true},
-      {"UTF-8 surrogate", CodePage::kUtf8, "\xED\xA0\x80", kMark, false},
-      {"UTF-8 dashes and a dot", CodePage::kUtf8, "——·", "\xA1\xAA\xA1\xAA\xA1\xA4", true},
-      {"UTF-8 dash as glibc spells it", CodePage::kUtf8, "\xE2\x80\x95", "\xA1\xAA", true},
-      {"UTF-8 ruling of line type 2", CodePage::kUtf8, "\xEF\xB8\xBD", "\xA6\xE6", true},
-      {"GBK ruling of line type 2", CodePage::kGbk, "\xA6\xE6", "\xA6\xE6", true},
-      {"GBK inside GB2312", CodePage::kGbk, "\xD5\xC5\xC8\xFD", G("张三"), true},
-      {"GBK outside GB2312", CodePage::kGbk, "\xCD\xF5\xE9\x46", G("王") + kMark, false},
-      {"GB18030 euro in a GB2312 row", CodePage::kGbk, "\xA2\xE3", kMark, false},
-      {"GB18030 four bytes", CodePage::kGbk, "x\x94\x39\xFC\x36y", "x" + kMark + "y", false},
-      {"GBK lone lead byte", CodePage::kGbk, "ab\xD5", "ab" + kMark, false},
-      {"GB2312 is kept as stored", CodePage::kGb2312, "\xE9\x46\xFF", "\xE9\x46\xFF", true},
-      {"empty", CodePage::kUtf8, "", "", true},
+      {"UTF-8 Chinese and ASCII", CodePage::kUtf8, "\xE5\xBC\xA0\xE4\xB8\x89 12.50", "张三 12.50", true, false},
+      {"UTF-8 middle dot", CodePage::kUtf8, "\xC2\xB7", "·", true, false},
+      {"UTF-8 beyond GB2312", CodePage::kUtf8, "\xE7\x8E\x8B\xE9\x95\x95", "王镕", true, true},
+      {"UTF-8 emoji", CodePage::kUtf8, "a\xF0\x9F\x98\x80z", "a😀z", true, true},
+      {"UTF-8 combining mark", CodePage::kUtf8, "e\xCC\x81", "e□", false, false},
+      {"UTF-8 cut character", CodePage::kUtf8, "\xE5\xBC\xA0\xE4\xB8", "张□", false, false},
+      {"UTF-8 stray bytes", CodePage::kUtf8, "a\x80\x80z\xFF", "a□z□", false, false},
+      {"UTF-8 overlong", CodePage::kUtf8, "\xC0\xAF", "□", false, false},
+      {"UTF-8 surrogate", CodePage::kUtf8, "\xED\xA0\x80", "□", false, false},
+      {"UTF-8 dashes and a dot", CodePage::kUtf8, "——·", "——·", true, false},
+      {"UTF-8 dash as glibc spells it", CodePage::kUtf8, "\xE2\x80\x95", "—", true, false},
+      {"UTF-8 ruling of line type 2", CodePage::kUtf8, "\xEF\xB8\xBD", "\xEF\xB8\xBD", true, false},
+      {"GBK ruling of line type 2", CodePage::kGbk, "\xA6\xE6", "\xEF\xB8\xBD", true, false},
+      {"GBK inside GB2312", CodePage::kGbk, "\xD5\xC5\xC8\xFD", "张三", true, false},
+      {"GBK beyond GB2312", CodePage::kGbk, "\xCD\xF5\xE9\x46", "王镕", true, true},
+      {"GB18030 euro in a GB2312 row", CodePage::kGbk, "\xA2\xE3", "€", true, true},
+      {"GB18030 four bytes", CodePage::kGbk, "x\x94\x39\xFC\x36y", "x😀y", true, true},
+      {"GBK lone lead byte", CodePage::kGbk, "ab\xD5", "ab□", false, false},
+      {"GB2312 kept as stored", CodePage::kGb2312, "\xD5\xC5 \xA1\xAA", "张 —", true, false},
+      {"GB2312 with a GBK pair", CodePage::kGb2312, "\xE9\x46", "镕", true, true},
+      {"GB2312 lone lead byte", CodePage::kGb2312, "ab\xD5", "ab□", false, false},
+      {"GB2312 stray byte", CodePage::kGb2312, "\xFF" "a", "□a", false, false},
+      {"empty", CodePage::kUtf8, "", "", true, false},
   };
   for (const Case& c : cases) {
     std::string out = "old";
-    EXPECT_EQ(veld::ToGb2312(c.cp, c.in, &out), c.clean) << c.name;
-    EXPECT_EQ(out, c.out) << c.name;
+    bool beyond = !c.beyond;
+    EXPECT_EQ(veld::ToGb2312(c.cp, c.in, &out, &beyond), c.clean) << c.name;
+    EXPECT_EQ(common::Utf8(out), c.shown) << c.name;
+    EXPECT_EQ(beyond, c.beyond) << c.name;
+    // Nothing but whole pairs of high bytes and single bytes below them.
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (!common::IsHighByte(static_cast<unsigned char>(out[i]))) continue;
+      EXPECT_TRUE(common::IsHighByte(static_cast<unsigned char>(out[++i]))) << c.name;
+    }
   }
 }
 
@@ -135,9 +148,16 @@ TEST_F(VeldCodePageFileTest, Utf8DashesAreTheEditorsDashes) {
 
 TEST_F(VeldCodePageFileTest, MarkedValuesAndNamesAreCountedAndShown) {
   WriteFile("data.cpg", "UTF-8");
-  Open("\xE7\x8E\x8B\xE9\x95\x95", "\xE7\x8E\x8B\xE9\x95\x95");  // 王镕
-  EXPECT_EQ(s.data.fields[0].title, G("王") + kMark);
-  EXPECT_EQ(s.data.fields[0].value, G("王") + kMark + "      ");
+  Open("\xE7\x8E\x8B\xE9\x95\x95", "\xE7\x8E\x8B\xE9\x95\x95");  // 王镕: taken as they are
+  EXPECT_EQ(common::Utf8(s.data.fields[0].title), "王镕");
+  EXPECT_EQ(common::Utf8(s.data.fields[0].value), "王镕      ");
+  EXPECT_EQ(s.data.fields[0].marked, 0);
+  EXPECT_EQ(s.data.fields[0].beyond, 1);
+
+  s = NewState();
+  Open("e\xCC\x81", "\xE7\x8E\x8B\xCC\x81");  // combining marks
+  EXPECT_EQ(s.data.fields[0].title, "e" + kMark);
+  EXPECT_EQ(s.data.fields[0].value, G("王") + kMark + "       ");
   EXPECT_EQ(s.data.fields[0].marked, 1);
   ASSERT_TRUE(veld::ReadRecord(s, 2));
   EXPECT_EQ(s.data.fields[0].marked, 1);

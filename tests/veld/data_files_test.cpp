@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/harness/codecs.h"
+#include "tests/harness/pdf_tools.h"
 #include "tests/harness/scratch.h"
 #include "tests/veld/process.h"
 #include "tests/veld/support.h"
@@ -70,6 +72,38 @@ TEST(VeldDataFiles, FilesWrittenByGdalInUtf8AndCp936PrintAsTheirGb2312Twin) {
     EXPECT_EQ(t, table);
     EXPECT_EQ(out, report);
   }
+}
+
+// Names GB2312 lacks, in a UTF-8 file from GDAL: a text report holds them as
+// GB18030 bytes, a PDF draws them; neither counts them as marked.
+TEST(VeldDataFiles, NamesBeyondGb2312PrintAsThemselvesIntoATextFileAndAPdf) {
+  ASSERT_TRUE(std::filesystem::exists(kOgr2ogr)) << "gdal-bin (ogr2ogr) is not installed (./suite.sh installs it)";
+  ScratchDir dir;
+  WriteFile("s.csv", "堃名,金额\n朱镕基,12.50\n王堃,3\n");
+  ProcessResult w = RunProcess(kOgr2ogr, "", {}, {"-f", "ESRI Shapefile", "-lco", "ENCODING=UTF-8", "d", "s.csv"});
+  ASSERT_EQ(w.status, 0) << w.out;
+  WriteFile("d/veld", "s\r\n/S=s.tab/O=out.txt/X=1/Y=1989/M=2/D=24\r\n");
+  ProcessResult r = RunIn("d", "y" "y\r" "y\r" "\r" "y");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("values held"), std::string::npos) << r.out;
+  const std::string out = ReadFile("d/OUT.TXT");
+  EXPECT_NE(out.find(testing_support::PythonEncoded("┃ 1  ┃朱镕基", "gb18030")), std::string::npos)
+      << testing_support::PythonDecoded(out, "gb18030");
+  EXPECT_NE(out.find(testing_support::PythonEncoded("┃ 2  ┃王堃 ", "gb18030")), std::string::npos);
+  // The sample table made from the field names is a GBK document, as the
+  // editor would save it, and is read back as one.
+  const std::string table = ReadFile("d/S.TAB");
+  EXPECT_NE(table.find(testing_support::PythonEncoded("堃名", "gb18030")), std::string::npos)
+      << testing_support::PythonDecoded(table, "gb18030");
+
+  WriteFile("d/veld", "s\r\n/S=S.TAB/O=out.pdf/X=1/Y=1989/M=2/D=24\r\n");
+  r = RunIn("d", "");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> pages = testing_support::PdfPageTexts("d/OUT.PDF");
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NE(pages[0].find("朱镕基"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("王堃"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("堃名"), std::string::npos) << pages[0];
 }
 
 // Record numbers of the record lines, checked against 1, 2, ... with the

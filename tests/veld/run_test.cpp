@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/scripted.h"
+#include "tests/harness/env_setting.h"
 #include "tests/harness/scratch.h"
 #include "tests/veld/support.h"
 #include "veld/options.h"
@@ -187,7 +188,10 @@ TEST_F(VeldRunTest, RefusedTemplateOrPageLengthLeavesTheOutputFileAlone) {
   }
 }
 
-TEST_F(VeldRunTest, ValuesGb2312LacksArePrintedMarkedCountedAndFailOnlyWhenStrict) {
+// 镕 in GB18030 (and GBK), as Python's codec writes it.
+const std::string kRong = "\xE9\x46";
+
+TEST_F(VeldRunTest, ValuesBeyondGb2312PrintAsThemselvesIntoAFile) {
   // Three records in UTF-8; two hold 镕, which GB2312 lacks.
   std::vector<DbfRecord> records = {{{"\xE7\x8E\x8B\xE9\x95\x95", "1", "C"}},
                                     {{"\xE5\xBC\xA0\xE4\xB8\x89", "2", "\xE9\x95\x95"}},
@@ -195,15 +199,34 @@ TEST_F(VeldRunTest, ValuesGb2312LacksArePrintedMarkedCountedAndFailOnlyWhenStric
   WriteFile("sales.dbf", MakeDbf(SalesFields(), records));
   WriteFile("sales.cpg", "UTF-8");
   WriteFile("SALES.TAB", SalesSampleTable());
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT/X=1\r\n");
+  EXPECT_EQ(Run(), 0);
+  std::string out = ReadFile("OUT.TXT");
+  EXPECT_NE(out.find(G("┃ 1  ┃王") + kRong + G("    ┃       1┃C       ┃")), std::string::npos) << common::Utf8(out);
+  EXPECT_NE(out.find(G("┃ 2  ┃张三    ┃       2┃") + kRong + G("      ┃")), std::string::npos);
+  EXPECT_NE(out.find(G("┃ 3  ┃") + kRong + G("      ┃       3┃C       ┃")), std::string::npos);
+  EXPECT_EQ(screen.find("values held"), std::string::npos) << screen;
+  EXPECT_EQ(errors.find("values held"), std::string::npos) << errors;
+}
+
+TEST_F(VeldRunTest, ValuesAPrinterCannotPrintAreMarkedCountedAndFailOnlyWhenStrict) {
+  // Three records in UTF-8; two hold 镕, which the printer's GB2312 lacks,
+  // one a combining mark that no output can hold.
+  std::vector<DbfRecord> records = {{{"\xE7\x8E\x8B\xE9\x95\x95", "1", "C"}},
+                                    {{"\xE5\xBC\xA0\xE4\xB8\x89", "2", "\xE9\x95\x95"}},
+                                    {{"e\xCC\x81", "3", "C"}}};
+  WriteFile("sales.dbf", MakeDbf(SalesFields(), records));
+  WriteFile("sales.cpg", "UTF-8");
+  WriteFile("SALES.TAB", SalesSampleTable());
+  testing_support::EnvSetting prn("MOXI_PRN", dir.path() + "/prn.out");
   for (const char* strict : {"", "/X=1"}) {
     SCOPED_TRACE(strict);
-    WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT" + std::string(strict) + "\r\n");
+    WriteFile("veld", "sales\r\n/S=SALES.TAB/O=PRN/PM=0" + std::string(strict) + "\r\n");
     EXPECT_EQ(Run(), *strict ? 1 : 0);
-    std::string out = ReadFile("OUT.TXT");
+    std::string out = ReadFile("prn.out");
     EXPECT_NE(out.find(G("┃ 1  ┃王□    ┃       1┃C       ┃")), std::string::npos) << common::Utf8(out);
     EXPECT_NE(out.find(G("┃ 2  ┃张三    ┃       2┃□      ┃")), std::string::npos);
-    EXPECT_NE(out.find(G("┃ 3  ┃□      ┃       3┃C       ┃")), std::string::npos);
-    EXPECT_NE(out.find(G("完")), std::string::npos);
+    EXPECT_NE(out.find(G("┃ 3  ┃e□     ┃       3┃C       ┃")), std::string::npos);
     // Without /X=1 a notice on the screen, with it the run's error (stderr).
     const std::string& where = *strict ? errors : screen;
     EXPECT_NE(where.find("有 3 个字段值含 GB2312 没有的字符或无效字节, 已印作 □\n3 values held"), std::string::npos)
@@ -211,9 +234,13 @@ TEST_F(VeldRunTest, ValuesGb2312LacksArePrintedMarkedCountedAndFailOnlyWhenStric
     EXPECT_EQ(screen.find("values held") != std::string::npos, *strict == 0);
     EXPECT_EQ(screen.find("STRICT") != std::string::npos, *strict != 0);
   }
+  // Into a file only the value that no output can hold is counted.
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT/X=1\r\n");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(errors.find("有 1 个字段值"), std::string::npos) << errors;
   // A field that is not printed is not counted.
   WriteFile("SALES.TAB", CrLfLines({"T&title", "┎──┒&head", "┃*2      ┃&field", "┖──┚&bottom", "E&end"}));
-  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=OUT.TXT/X=1\r\n");
+  WriteFile("veld", "sales\r\n/S=SALES.TAB/O=PRN/PM=0/X=1\r\n");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screen.find("values held"), std::string::npos) << screen;
   EXPECT_EQ(errors.find("values held"), std::string::npos) << errors;

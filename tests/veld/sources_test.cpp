@@ -156,6 +156,31 @@ with zipfile.ZipFile("raw.xlsx") as src, zipfile.ZipFile("book.xlsx", "w") as ds
       << common::Utf8(p.report);
 }
 
+// A value typed over several lines of a cell (a quoted CSV field, a text
+// column of a database) prints on the row of its record, each line break
+// or other control character a blank: the report keeps its CR LF lines.
+TEST(VeldSources, LineBreaksAndTabsInValuesPrintAsBlanks) {
+  ScratchDir dir;
+  WriteFile("sales.csv", "NAME,AMOUNT,CITY\r\n\"张\r\n三\",12.25,\"北\n京\"\r\n李四,100.50,\"上\t海\"\r\n");
+  WriteFile("sales.sql", "CREATE TABLE sales (\"NAME\" text, \"AMOUNT\" numeric(6,2), \"CITY\" text);"
+                         "INSERT INTO sales VALUES ('张' || char(13, 10) || '三', 12.25, '北' || char(10) || '京'),"
+                         " ('李四', 100.5, '上' || char(9) || '海');");
+  Shell("sqlite3 sales.sqlite < sales.sql");
+  for (const char* name : {"sales.csv", "sales.sqlite"}) {
+    SCOPED_TRACE(name);
+    Printed p = RunReport(name, kSalesAnswers);
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    EXPECT_NE(p.report.find(G("┃ 1  ┃张 三 ┃ 12.25┃北 京 ┃\r\n")), std::string::npos) << common::Utf8(p.report);
+    EXPECT_NE(p.report.find(G("┃ 2  ┃李四  ┃100.50┃上 海 ┃\r\n")), std::string::npos) << common::Utf8(p.report);
+    for (size_t i = 0; i < p.report.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(p.report[i]);
+      bool lineEnd = c == '\r' && i + 1 < p.report.size() && p.report[i + 1] == '\n';
+      if (lineEnd) ++i;
+      else EXPECT_FALSE(c < 0x20 || c == 0x7F) << "control byte " << int(c) << " at " << i;
+    }
+  }
+}
+
 TEST(VeldSources, SourcesThatCannotBeReadAreRefusedBeforeTheOutputIsOpened) {
   ScratchDir dir;
   WritePython(kSalesWorkbook);

@@ -82,6 +82,67 @@ TEST(JournalTerminal, AKilledEditorsTextComesBackWithYAndStaysWithAnotherKey) {
   EXPECT_FALSE(std::filesystem::exists(journal)) << "a clean end removes it";
 }
 
+// An editor killed under a parent that has not yet collected it (a pane
+// kept open after its program ended, a stuck launcher) runs no more: its
+// lock is taken over and its text offered back.
+TEST(JournalTerminal, AKilledEditorNotYetCollectedByItsParentHoldsNoLock) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  TmuxSession::Options o;
+  Editor e("abc\r\n", Editor::Command{{"/bin/sh", "-c", "./moxi.exe doc.txt </dev/tty & exec sleep 600"}}, o);
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("xy");
+  ASSERT_TRUE(FileComesToHold(e.dir / ".doc.txt.mxj", "xyabc")) << "not on disk within 2 s";
+  const int pid = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  // Dead, and left unreaped by the sleep that is now its parent.
+  bool zombie = false;
+  for (int i = 0; i < 200 && !zombie; ++i) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    zombie = stat.find(") Z ") != std::string::npos;
+    if (!zombie) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(zombie);
+
+  std::unique_ptr<TmuxSession> again = Again(e);
+  // Typed in one burst, the two letters may be one change or two.
+  ASSERT_TRUE(again->WaitFor("有未存盘的修改 (", kWaitMs)) << again->ScreenText();
+}
+
+// Shift+F2 under another name leaves the document's own file as it was:
+// its journal keeps every change since, so a crash after it gives back
+// the whole text the editor held, not only the changes after the save.
+TEST(JournalTerminal, ASaveUnderAnotherNameKeepsTheChangesInTheDocumentsJournal) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("one\r\ntwo\r\n", {}, {"doc.txt"});
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("E1");
+  ASSERT_TRUE(e.t->WaitForRow(1, "E1one", kWaitMs)) << e.t->ScreenText();
+  e.t->SendKeys({"S-F2"});
+  ASSERT_TRUE(e.t->WaitFor("(y/N)", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("y");
+  ASSERT_TRUE(e.t->WaitFor("若改名", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("copy.txt");
+  e.t->SendKeys({"Enter"});
+  ASSERT_TRUE(e.t->WaitFor("若编另一文件", kWaitMs)) << e.t->ScreenText();
+  e.t->SendKeys({"Enter"});  // back to the document, still doc.txt
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  EXPECT_EQ(ReadFile(e.dir / "copy.txt"), "E1one\r\ntwo\r\n");
+  e.t->SendKeys({"Down"});
+  e.t->SendText("E2");
+  ASSERT_TRUE(e.t->WaitForRow(2, "twE2o", kWaitMs)) << e.t->ScreenText();
+  ASSERT_TRUE(FileComesToHold(e.dir / ".doc.txt.mxj", "twE2o")) << "not on disk within 2 s";
+  Kill(e);
+
+  e.t = Again(e);
+  ASSERT_TRUE(e.t->WaitFor("Y recovers them", kWaitMs)) << e.t->ScreenText();
+  e.t->SendText("y");
+  ASSERT_TRUE(e.t->WaitForRow(2, "twE2o", kWaitMs)) << e.t->ScreenText();
+  EXPECT_EQ(e.t->Row(1), "E1one");
+  EXPECT_EQ(ReadFile(e.dir / "doc.txt"), "one\r\ntwo\r\n");
+}
+
 TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   Editor e("abc\r\n", {}, {"doc.txt"});
@@ -93,6 +154,70 @@ TEST(JournalTerminal, ASecondEditorIsToldTheFirstOnesProcessId) {
   EXPECT_NE(second->Row(2).find("process " + std::to_string(first)), std::string::npos) << second->ScreenText();
   second->SendText("n");
   ASSERT_TRUE(second->WaitForRow(9, "Please input the filename", kWaitMs)) << second->ScreenText();
+}
+
+// The journal of a document opened by a link's name lies beside the file
+// the link leads to, so an editor on either name meets the other's lock.
+TEST(JournalTerminal, AnEditorOnALinkMeetsTheLockOfOneOnTheFileItself) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("abc\r\n", {}, {"doc.txt"});
+  ASSERT_TRUE(e.t->WaitForRow(24, "doc.txt____", kWaitMs)) << e.t->ScreenText();
+  const int first = ProcessIn(e.dir.path(), "moxi.exe");
+  ASSERT_GT(first, 0);
+  std::filesystem::create_directory(e.dir / "links");
+  std::filesystem::create_symlink("../doc.txt", e.dir / "links/l.txt");
+  TmuxSession::Options o;
+  o.dir = e.dir.path();
+  TmuxSession second({e.dir / "moxi.exe", "links/l.txt"}, o);
+  ASSERT_TRUE(second.WaitFor("(进程号 " + std::to_string(first) + ")", kWaitMs)) << second.ScreenText();
+  EXPECT_FALSE(std::filesystem::exists(e.dir / "links/.l.txt.mxj"));
+}
+
+// A journal damaged on disk (a flipped bit, a stray write) never stops the
+// document from opening: what it holds up to the first change that cannot
+// belong to the document is offered.
+TEST(JournalTerminal, ADamagedJournalOffersItsSoundChangesAndTheDocumentOpens) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  struct Case {
+    const char* damaged;
+  } cases[] = {{"C 2 999999999 0\n"}, {"C 2000000000 0 1\n1\nx\n"}, {"C 1 1 1\n18446744073709551615\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damaged);
+    TmuxSession::Options o;
+    Editor e("abc\r\ndef\r\n",
+             Editor::Command{{"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.02; done; exec ./moxi.exe doc.txt"}}, o);
+    // An editor long gone (no such process) read the 10-byte file and
+    // changed its first line before the damage.
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    testing_support::WriteFile(e.dir / ".doc.txt.mxj", std::string("moxi journal 1\nS 999999999 ") + host +
+                                                           " 1 1 0 0 10 0 0\nC 1 1 1\n3\nnew\n" + c.damaged);
+    testing_support::WriteFile(e.dir / "go", "");
+    ASSERT_TRUE(e.t->WaitFor("有未存盘的修改 (1 处", kWaitMs)) << e.t->ScreenText();
+    e.t->SendText("y");
+    ASSERT_TRUE(e.t->WaitForRow(1, "new", kWaitMs)) << e.t->ScreenText();
+    EXPECT_EQ(e.t->Row(2), "def");
+  }
+}
+
+// A paste that arrives in pieces over a slow line, one of them ending
+// inside a character's UTF-8 bytes: every byte still arrives, in order,
+// and the paste ends at its end mark.
+TEST(JournalTerminal, APasteCutInsideACharacterArrivesWhole) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  Editor e("zz\r\n", {}, {"doc.txt"});
+  TmuxSession& t = *e.t;
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
+  // The pauses are the line's: each piece reaches the editor on its own.
+  for (const char* piece : {"\x1b[200~abc", "\xE4", "\xB8\xAD" "def\ngh\x1b[201~"}) {
+    t.SendBytes(piece);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  ASSERT_TRUE(t.WaitForRow(2, "ghzz", kWaitMs)) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "abc中def");
+  t.SendKeys({"F2"});
+  ASSERT_TRUE(FileComesToHold(e.dir / "doc.txt", "gh")) << "not saved";
+  EXPECT_EQ(ReadFile(e.dir / "doc.txt"), "abc" + common::Gb("中") + "def\r\nghzz\r\n");
 }
 
 TEST(JournalTerminal, APasteIsLiteralTextAndTheBackspacesAfterItAllCount) {

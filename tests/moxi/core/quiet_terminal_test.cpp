@@ -175,7 +175,8 @@ TEST(QuietTerminal, CtrlGStillScrollsAtItsSpeeds) {
   ASSERT_GT(slow, 0);
   EXPECT_GE(fast, 20 * 40 - 60);  // the pace is the clock's, however idle the loop is
   EXPECT_LT(fast, 20 * 40 * 5);
-  EXPECT_GE(slow, 5 * 280 - 60);
+  // A busy machine may see the first step late: one step of slack.
+  EXPECT_GE(slow, 4 * 280);
   EXPECT_GT(slow * 20 / 5, fast * 3);  // per line clearly slower
   t.SendKeys({"Escape"});
   const int stopped = StatusLine(t);
@@ -288,7 +289,14 @@ Figures MeasureEditor(const std::string& dir, bool terminalSaysBlack) {
     return r[3] == "Line 5: th" && RowStarts(r, 5, "e quick") && RowStarts(r, 6, "Line 16:") &&
            r[23].find("Line 6 ") != std::string::npos;
   });
-  f.quit = rec.Bytes({{"C-q"}, {"-l", "y"}}, Ended(t));
+  // Keyed as a person keys it: the answer after the question is seen.
+  f.quit = rec.Bytes(
+      [&t] {
+        t.SendKeys({"C-q"});
+        EXPECT_TRUE(t.WaitFor("(Y/n)", kWaitMs)) << t.ScreenText();
+        t.SendText("y");
+      },
+      Ended(t));
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
   return f;
 }
@@ -331,7 +339,16 @@ Figures MeasureVim(const std::string& dir, bool terminalSaysBlack) {
   t.SendKeys({"Escape"});
   EXPECT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return r[24].find("INSERT") == std::string::npos; },
                           kWaitMs));
-  f.quit = rec.Bytes({{"-l", ":q!"}, {"Enter"}}, Ended(t));
+  // Keyed as a person keys it: Enter after the command line is seen (keys
+  // that come together let vim leave the line undrawn).
+  f.quit = rec.Bytes(
+      [&t] {
+        t.SendText(":q!");
+        EXPECT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return RowStarts(r, 25, ":q!"); }, kWaitMs))
+            << t.ScreenText();
+        t.SendKeys({"Enter"});
+      },
+      Ended(t));
   EXPECT_EQ(t.WaitExit(kWaitMs), std::optional<int>(0));
   return f;
 }

@@ -43,7 +43,7 @@ TEST_F(Utf8Document, UnchangedDocumentSavesTheSameBytes) {
   };
   for (const std::string& file : files) {
     Start(file);
-    ASSERT_TRUE(E().format.utf8);
+    ASSERT_TRUE(E().format.IsUtf8());
     Type("x");
     Press(kBackspace);
     ASSERT_TRUE(E().modified);
@@ -55,7 +55,7 @@ TEST_F(Utf8Document, UnchangedDocumentSavesTheSameBytes) {
 TEST_F(Utf8Document, GbDocumentThatIsAlsoUtf8StaysGb2312) {
   const std::string file = Gb("毛驴 ok") + "\r\n";  // C3 AB C2 BF: also UTF-8
   Start(file);
-  EXPECT_FALSE(E().format.utf8);
+  EXPECT_FALSE(E().format.IsUtf8());
   EXPECT_EQ(Line(1), Gb("毛驴 ok"));
   EXPECT_EQ(Status().substr(0, 14), "doc.txt_______");
   Type("a");
@@ -63,14 +63,14 @@ TEST_F(Utf8Document, GbDocumentThatIsAlsoUtf8StaysGb2312) {
   EXPECT_EQ(File(), "a" + file);
 }
 
-TEST_F(Utf8Document, CharacterOutsideGb2312IsRefusedAndTheNameAskedAgain) {
-  WriteFile("euro.txt", "价格表\n单价 12€\n");
+TEST_F(Utf8Document, CharacterWithoutACellIsRefusedAndTheNameAskedAgain) {
+  WriteFile("euro.txt", "价格表\n单价 12e\xCC\x81\n");  // a combining acute accent
   EXPECT_EQ(moxi::test::StartForTest("euro.txt"), Outcome::InputEnded);
-  EXPECT_EQ(RowText(11), "UTF-8 文件第 2 行第 8 列: 字符 U+20AC 不在 GB2312 中, 未打开。");
-  EXPECT_EQ(RowText(12), "(Line 2, column 8: U+20AC is not in GB2312; not opened)");
+  EXPECT_EQ(RowText(11), "UTF-8 文件第 2 行第 9 列: 字符 U+0301 不能作双字节字符, 未打开。");
+  EXPECT_EQ(RowText(12), "(Line 2, column 9: U+0301 fits no double-byte character; not opened)");
   EXPECT_EQ(RowText(9), std::string(14, ' ') + "请输入文件名( Please input the filename )?");
   EXPECT_EQ(Cursor(), std::make_pair(9, 15 + 12 + 2 + 25 + 2 + 2));
-  EXPECT_EQ(File("euro.txt"), "价格表\n单价 12€\n");
+  EXPECT_EQ(File("euro.txt"), "价格表\n单价 12e\xCC\x81\n");
 
   // The next answer opens another file.
   WriteFile("doc.txt", "好\n");
@@ -88,14 +88,14 @@ TEST_F(Utf8Document, InvalidBytesInAUtf8FileAreRefused) {
 // Shift+F2 to a refused file asks again; Enter goes back to the document,
 // which is as it was.
 TEST_F(Utf8Document, RefusedOtherFileKeepsTheCurrentDocument) {
-  WriteFile("euro.txt", "€\n");
+  WriteFile("euro.txt", "\xCC\x81\n");
   Start(Doc({"abc"}));
   Type("x");
   moxi::test::QueueScan(kShiftF2);
   moxi::test::Queue("n");
   moxi::test::Queue("euro.txt\r");
   EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::InputEnded);
-  EXPECT_EQ(RowText(1), "UTF-8 文件第 1 行第 1 列: 字符 U+20AC 不在 GB2312 中, 未打开。");
+  EXPECT_EQ(RowText(1), "UTF-8 文件第 1 行第 1 列: 字符 U+0301 不能作双字节字符, 未打开。");
   EXPECT_EQ(RowText(4), "若编另一文件,请输入文件名");
   EXPECT_EQ(RowText(5), "Please input the filename?");
 
@@ -123,22 +123,22 @@ TEST_F(Utf8Document, SavedUnderANewNameTheFileKeepsTheEncoding) {
   EXPECT_EQ(moxi::test::RunUntilIdle(), Outcome::Idle);
   EXPECT_EQ(File("copy.txt"), "x一\n二\n");
   EXPECT_EQ(File(), "一\n二\n");
-  EXPECT_FALSE(E().format.utf8);
+  EXPECT_FALSE(E().format.IsUtf8());
   EXPECT_EQ(Status().substr(0, 14), "new.txt_______");
   Type("y");
   Scan(kF2);
   EXPECT_EQ(File("new.txt"), "y\r\n");
 }
 
-// A code that has no UTF-8 form (a user-defined row) is not written into a
+// A byte that is no character has no UTF-8 form and is not written into a
 // UTF-8 document: the old file stays and the document counts as changed.
 TEST_F(Utf8Document, TextWithoutUtf8FormIsNotSaved) {
   Start("一\n");
-  Press("\xAA\xA1");
+  Press("\x80");
   Scan(kF2);
   EXPECT_EQ(File(), "一\n");
   EXPECT_TRUE(E().modified);
-  EXPECT_EQ(Status(), "cannot write doc.txt as UTF-8: AA A1 at line 1, column 1");
+  EXPECT_EQ(Status(), "cannot write doc.txt as UTF-8: 80 at line 1, column 1");
   // The rulings of line type 2 have one. (The failure took the cursor to
   // the top, onto the code.)
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
@@ -156,7 +156,7 @@ TEST_F(Utf8Document, TextWithoutUtf8FormIsNotSaved) {
 // without it the file is GB2312 again and is saved.
 TEST_F(Utf8Document, GbDocumentThatWouldReadBackAsUtf8IsNotSaved) {
   Start("x\r\n\xE4\xB8\x80\xB0\xA1\r\n");
-  ASSERT_FALSE(E().format.utf8);
+  ASSERT_FALSE(E().format.IsUtf8());
   Scan(kDown);
   Scan(kEnd);
   Press(kBackspace);
@@ -182,7 +182,7 @@ TEST_F(Utf8Document, Utf8DocumentThatWouldReadBackAsGb2312GetsAMark) {
   Scan(kF2);
   EXPECT_EQ(File(), "\xEF\xBB\xBF·\n");
   Start(File());
-  EXPECT_TRUE(E().format.utf8);
+  EXPECT_TRUE(E().format.IsUtf8());
   EXPECT_EQ(Line(1), Gb("·"));
   Start("一\nab\n");
   Scan(kDel);
@@ -200,16 +200,16 @@ TEST_F(Utf8Document, LongDocumentSavesWholeAndNamesItsFaults) {
   for (int i = 1; i <= 9000; ++i) file += "第 " + std::to_string(i) + " 行\n";
   file.pop_back();
   Start(file);
-  ASSERT_TRUE(E().format.utf8);
+  ASSERT_TRUE(E().format.IsUtf8());
   ASSERT_EQ(E().lineCount, 9000);
   Type("新");
   Scan(kF2);
   EXPECT_EQ(File(), "新" + file);
-  moxi::SetLine(8500, "\xAA\xA1");
+  moxi::SetLine(8500, "\x80");  // a stray byte: no UTF-8 form
   E().modified = true;
   Scan(kF2);
   EXPECT_EQ(File(), "新" + file);
-  EXPECT_EQ(Status(), "cannot write doc.txt as UTF-8: AA A1 at line 8500, column 1");
+  EXPECT_EQ(Status(), "cannot write doc.txt as UTF-8: 80 at line 8500, column 1");
 }
 
 TEST_F(Utf8Document, LongNamesLeaveRoomForTheMark) {

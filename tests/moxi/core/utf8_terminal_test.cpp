@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "common/text.h"
+#include "tests/harness/codecs.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
 #include "tests/moxi/core/terminal_support.h"
@@ -27,15 +29,15 @@ TEST(Utf8Terminal, RefusedFileThenUtf8TableEditedAndSaved) {
       "│苹果│  12│\n"
       "└──┴──┘\n";
   WriteFile("doc.txt", doc);
-  WriteFile("bad.txt", "价格\n\n单价 ✓ 12\n");  // U+2713 is not in GB2312
+  WriteFile("bad.txt", "价格\n\n单价 ｱ 12\n");  // halfwidth katakana: half a cell
   TmuxSession t({dir / "moxi.exe"});
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.WaitForRow(9, "Please input the filename")) << t.ScreenText();
 
   t.SendText("bad.txt");
   t.SendKeys({"Enter"});
-  ASSERT_TRUE(t.WaitForRow(11, "UTF-8 文件第 3 行第 6 列: 字符 U+2713 不在 GB2312 中")) << t.ScreenText();
-  EXPECT_EQ(t.Row(12), "(Line 3, column 6: U+2713 is not in GB2312; not opened)");
+  ASSERT_TRUE(t.WaitForRow(11, "UTF-8 文件第 3 行第 6 列: 字符 U+FF71 不能作双字节字符")) << t.ScreenText();
+  EXPECT_EQ(t.Row(12), "(Line 3, column 6: U+FF71 fits no double-byte character; not opened)");
   EXPECT_EQ(t.Cursor(), std::make_pair(9, 15 + 12 + 2 + 25 + 2 + 2));
 
   t.SendText("doc.txt");
@@ -98,6 +100,28 @@ TEST(Utf8Terminal, RefusedFileFromTheCommandLineAsksForAName) {
   t.SendKeys({"C-q"});
   EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
   EXPECT_EQ(ReadFile("bad.txt"), "中文\xFF\n");
+}
+
+// 堃 typed on the terminal (as an input method sends it) goes into a GB2312
+// document like any Chinese character; the file becomes GBK.
+TEST(Utf8Terminal, CharacterBeyondGb2312TypedIntoAGb2312Document) {
+  if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
+  testing_support::ScratchDir dir;
+  testing_support::CopyProgram("moxi.exe", dir.path());
+  WriteFile("doc.txt", common::Gb("王先生") + "\r\n");
+  TmuxSession t({dir / "moxi.exe", "doc.txt"});
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt________Line 1")) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "王先生");
+  t.SendKeys({"Right"});
+  ASSERT_TRUE(t.WaitForRow(24, "Line 1  _____Col 3 ")) << t.ScreenText();
+  t.SendText("堃");
+  ASSERT_TRUE(t.WaitForRow(1, "王堃先生")) << t.ScreenText();
+  EXPECT_TRUE(t.WaitForRow(24, "doc.txt________Line 1  _____Col 5 ")) << t.ScreenText();
+  t.SendKeys({"F2"});
+  ASSERT_TRUE(t.WaitForRow(24, "doc.txt____GBK_Line 1")) << t.ScreenText();
+  EXPECT_EQ(ReadFile("doc.txt"), testing_support::PythonEncoded("王堃先生\r\n", "gbk"));
+  t.SendKeys({"C-q"});
+  EXPECT_EQ(t.WaitExit(15000), std::optional<int>(0));
 }
 
 }  // namespace

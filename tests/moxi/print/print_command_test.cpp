@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/blocks.h"
 #include "common/console.h"
 #include "common/files.h"
 #include "common/linetypes.h"
@@ -170,6 +171,17 @@ TEST_F(PrintCommand, PageMarksOnAPrinterPauseExceptAfterTheLastLine) {
   StartWith("one^^\r\ntwo^^\r\n");
   EXPECT_EQ(Run(std::string(kCtrlP) + "2\rPC"), Outcome::Idle);  // one pause, answered C
   EXPECT_EQ(ReadFile(dir_ / "prn.out"), "one\r\ntwo\r\n");
+}
+
+// Characters beyond GB2312 (a GBK document's names) go into a print file in
+// GB18030, to a GB2312 printer as □; the printer codes stay as they are.
+TEST_F(PrintCommand, CharactersBeyondGb2312IntoAFileAndToAPrinter) {
+  StartWith("\xD6\xEC\xE9\x46\xBB\xF9^B x\r\n");  // 朱镕基, GBK
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rFout.prn\r"), Outcome::Idle);
+  const std::string code = common::PrinterCode(moxi::E().printerCodes, 'B');
+  EXPECT_EQ(ReadFile(dir_ / "OUT.PRN"), "\xD6\xEC\xE9\x46\xBB\xF9" + code + " x\r\n");
+  EXPECT_EQ(Run(std::string(kCtrlP) + "2\rP"), Outcome::Idle);
+  EXPECT_EQ(ReadFile(dir_ / "prn.out"), Gb("朱□基") + code + " x\r\n");
 }
 
 TEST_F(PrintCommand, OverwriteQuestion) {

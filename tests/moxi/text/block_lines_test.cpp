@@ -10,6 +10,7 @@
 #include "common/files.h"
 
 #include "common/scripted.h"
+#include "tests/harness/codecs.h"
 #include "moxi/core/editing.h"
 #include "tests/moxi/text/block_fixture.h"
 
@@ -146,6 +147,32 @@ TEST_F(BlockLines, MarkedBlockIsWrittenWhenAnotherFileIsEdited) {
   Goto(2, 1);
   Scan(kF7);
   EXPECT_EQ(Lines(1, 4), "first|second|c|d|");
+}
+
+// The block file is GB18030, so that characters beyond GB2312 go from one
+// document to another and from one run to the next as themselves.
+TEST_F(BlockLines, BlockFileHoldsCharactersBeyondGb2312InGb18030) {
+  Start("标题\n朱镕基 𠀀\n王堃\n");
+  Mark(2, 1, 3, 1);
+  Goto(1, 1);
+  Scan(kShiftF5);
+  EXPECT_EQ(File("moxi.blk"), testing_support::PythonEncoded("朱镕基 𠀀\r\n王堃\r\n", "gb18030"));
+  Goto(1, 1);
+  Scan(kF7);
+  EXPECT_EQ(Shown(1, 3), "标题|朱镕基 𠀀|王堃|");
+
+  // Into the next document, a GB2312 one, which then is saved as GBK.
+  testing_support::WriteFile("other.txt", Doc({"a"}));
+  Start("喆 珺\n镕\n");
+  Mark(1, 1, 2, 1);
+  moxi::test::QueueScan(kShiftF2);  // unmodified: straight to the other file
+  moxi::test::Queue("other.txt\r");
+  ASSERT_EQ(moxi::test::RunUntilIdle(), Outcome::Idle);
+  Goto(1, 1);
+  Scan(kF7);
+  EXPECT_EQ(Shown(1, 3), "a|喆 珺|镕|");
+  Scan(kF2);
+  EXPECT_EQ(File("other.txt"), testing_support::PythonEncoded("a\r\n喆 珺\r\n镕\r\n", "gbk"));
 }
 
 TEST_F(BlockLines, ShortBlockFileInsertsOnlyItsLines) {
