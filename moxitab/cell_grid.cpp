@@ -297,7 +297,8 @@ class CellGrid::Reader : public RowSource {
     if (row_ == g_.rows()) return false;
     if (row_ == stripEnd_) ReadStrip();
     cells->clear();
-    for (; taken_ < strip_.size() && strip_[taken_].row == row_; ++taken_) cells->push_back(std::move(strip_[taken_]));
+    for (; taken_ < strip_.size() && strip_[taken_].row == row_; ++taken_)
+      cells->push_back(std::move(strip_[taken_]));
     ++row_;
     return true;
   }

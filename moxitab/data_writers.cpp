@@ -64,7 +64,8 @@ std::vector<Bytes> RowTexts(const DocumentTable& table, std::vector<Cell>& cells
 
 }  // namespace
 
-bool AnyCellText(const std::vector<DocumentTable>& tables, const std::function<bool(std::string_view)>& holds) {
+bool AnyCellText(const std::vector<DocumentTable>& tables,
+                 const std::function<bool(std::string_view)>& holds) {
   for (const DocumentTable& t : tables) {
     const std::unique_ptr<RowSource> rows = t.Rows();
     std::vector<Cell> cells;

@@ -27,7 +27,8 @@ void WriteTablesAsHtml(const std::vector<DocumentTable>& tables, const std::stri
 
 // Whether holds is true of the text of some cell of the tables (read
 // through once for it, a row at a time).
-bool AnyCellText(const std::vector<DocumentTable>& tables, const std::function<bool(std::string_view)>& holds);
+bool AnyCellText(const std::vector<DocumentTable>& tables,
+                 const std::function<bool(std::string_view)>& holds);
 
 // GitHub pipe tables (the first row as the head row), parted by an empty
 // line; a merged cell's text in its first unit, '|' escaped.

@@ -83,7 +83,8 @@ void JoinInto(const std::vector<Cell*>& above, const std::vector<Cell*>& below) 
 // back until the next page shows whether it goes on there.
 class JoinedRows : public RowSource {
  public:
-  JoinedRows(const std::vector<CellGrid>& pages, int head) : pages_(pages), head_(head), page_(pages[0].Rows()) {}
+  JoinedRows(const std::vector<CellGrid>& pages, int head)
+      : pages_(pages), head_(head), page_(pages[0].Rows()) {}
 
   bool Next(std::vector<Cell>* cells) override {
     std::vector<Cell> row;

@@ -8,7 +8,9 @@ LineViews ViewsOf(const std::vector<Bytes>& lines) { return LineViews(lines.begi
 
 LineViews SplitLineViews(std::string_view text) {
   LineViews lines;
-  lines.reserve(std::count(text.begin(), text.end(), '\n') + 1);  // a long document's views are not copied as they grow
+  // Room for all of them at once: a long document's views are not copied
+  // as they grow.
+  lines.reserve(std::count(text.begin(), text.end(), '\n') + 1);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
