@@ -354,12 +354,15 @@ TEST(PdfOutput, LinesAndPageEndsMakeThePages) {
 
 TEST(PdfOutput, FailuresLeaveNoPdfBehind) {
   ScratchDir dir;
-  // A folder that does not exist.
-  {
-    auto out = common::OpenPrintOutput("NOWHERE/OUT.PDF");
-    out->Write("x\r\n");
-    EXPECT_THROW(out->Close(), common::FileError);
-  }
+  // A folder that does not exist: the job fails as it starts.
+  EXPECT_THROW(
+      {
+        auto out = common::OpenPrintOutput("NOWHERE/OUT.PDF");
+        out->Write("x\r\n");
+        out->Close();
+      },
+      common::FileError);
+  EXPECT_FALSE(common::FileExists("NOWHERE"));
   // A full disk (a file size limit): the old file stays, no temporary is left.
   WriteFile("OUT.PDF", "old");
   struct rlimit old;

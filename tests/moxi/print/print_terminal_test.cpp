@@ -2,6 +2,7 @@
 // bytes that reach the file or the printer device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -234,37 +235,50 @@ long PeakKbOfSession(const ScratchDir& dir, const std::function<void(TmuxSession
   return peak.empty() ? -1 : std::atol(peak.c_str());
 }
 
+// Ctrl+P with fixed pages and every answer as it stands, into file; done
+// once the editor is back and done(rows) holds.
+void PrintToFile(TmuxSession& t, const std::string& file,
+                 const std::function<bool()>& done) {
+  t.SendKeys({"C-p"});
+  ASSERT_TRUE(t.WaitFor("2-----普通打印")) << t.ScreenText();
+  t.SendText("1");
+  for (int i = 0; i < 4; ++i) t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("F----打印到文件")) << t.ScreenText();
+  t.SendText("F");
+  ASSERT_TRUE(t.WaitFor("请输入文件名=")) << t.ScreenText();
+  t.SendText(file);
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitUntil(
+      [&](const std::vector<std::string>& rows) {
+        return rows[0].rfind("0000001 ", 0) == 0 && rows[23].find("正在打印") == std::string::npos && done();
+      },
+      300000))
+      << t.ScreenText();
+}
+
+// A document of numbered lines of the given size.
+std::string NumberedLines(size_t size, const std::string& text) {
+  std::string doc;
+  char line[96];
+  for (int n = 1; doc.size() < size; ++n) {
+    std::snprintf(line, sizeof line, "%07d %s\r\n", n, text.c_str());
+    doc += line;
+  }
+  return doc;
+}
+
 }  // namespace
 
 TEST(TerminalPrintLarge, PrintingALargeDocumentTakesNoCopyOfIt) {
   ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
   ScratchDir dir;
-  std::string doc;
-  char line[64];
-  for (int n = 1; doc.size() < (32u << 20); ++n) {
-    std::snprintf(line, sizeof line, "%07d a line of a long document to print\r\n", n);
-    doc += line;
-  }
+  const std::string doc = NumberedLines(32u << 20, "a line of a long document to print");
   WriteFile(dir / "doc.txt", doc);
   const long opened = PeakKbOfSession(dir, [](TmuxSession&) {});
   const long printed = PeakKbOfSession(dir, [&](TmuxSession& t) {
-    // Fixed pages, every answer as it stands, into a file: the lines as they are.
-    t.SendKeys({"C-p"});
-    ASSERT_TRUE(t.WaitFor("2-----普通打印")) << t.ScreenText();
-    t.SendText("1");
-    for (int i = 0; i < 4; ++i) t.SendKeys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("F----打印到文件")) << t.ScreenText();
-    t.SendText("F");
-    ASSERT_TRUE(t.WaitFor("请输入文件名=")) << t.ScreenText();
-    t.SendText("long.prn");
-    t.SendKeys({"Enter"});
-    ASSERT_TRUE(t.WaitUntil(
-        [&](const std::vector<std::string>& rows) {
-          return rows[0].rfind("0000001 ", 0) == 0 && rows[23].find("正在打印") == std::string::npos &&
-                 common::FileLength(dir / "LONG.PRN") == std::optional<long>(static_cast<long>(doc.size()));
-        },
-        120000))
-        << t.ScreenText();
+    PrintToFile(t, "long.prn", [&] {
+      return common::FileLength(dir / "LONG.PRN") == std::optional<long>(static_cast<long>(doc.size()));
+    });
   });
   EXPECT_EQ(ReadFile(dir / "LONG.PRN"), doc);
   ASSERT_GT(opened, 0);
@@ -272,4 +286,31 @@ TEST(TerminalPrintLarge, PrintingALargeDocumentTakesNoCopyOfIt) {
   std::printf("peak memory: %ld KiB open, %ld KiB open and printed (document %zu KiB)\n", opened, printed,
               doc.size() >> 10);
   EXPECT_LT(printed - opened, static_cast<long>(doc.size() >> 10) / 4);
+}
+
+TEST(TerminalPrintLarge, PrintingALargeDocumentToPdfHoldsOnePageAtATime) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  const std::string doc = NumberedLines(8u << 20, common::Gb("中文表格") + " a line of a long document to print");
+  WriteFile(dir / "doc.txt", doc);
+  const long opened = PeakKbOfSession(dir, [](TmuxSession&) {});
+  const long printed = PeakKbOfSession(dir, [&](TmuxSession& t) {
+    PrintToFile(t, "long.pdf", [&] { return common::FileExists(dir / "LONG.PDF"); });
+  });
+  const size_t lines = std::count(doc.begin(), doc.end(), '\n');
+  // Fixed pages of the default 58 lines, the last one partly filled.
+  const int pages = static_cast<int>((lines + 57) / 58);
+  EXPECT_EQ(testing_support::PdfPageCount(dir / "LONG.PDF"), pages);
+  const std::vector<std::string> texts = testing_support::PdfPageTexts(dir / "LONG.PDF");
+  ASSERT_EQ(texts.size(), static_cast<size_t>(pages));
+  char last[48];
+  std::snprintf(last, sizeof last, "%07zu 中文表格", lines);
+  EXPECT_NE(texts.back().find(last), std::string::npos) << texts.back();
+  ASSERT_GT(opened, 0);
+  ASSERT_GT(printed, 0);
+  std::printf("peak memory: %ld KiB open, %ld KiB open and printed to PDF (document %zu KiB, %d pages)\n",
+              opened, printed, doc.size() >> 10, pages);
+  // One page, the renderer and its fonts: a few MiB whatever the length
+  // (holding the pages and the PDF took more than twice the document).
+  EXPECT_LT(printed - opened, 12L << 10);
 }
