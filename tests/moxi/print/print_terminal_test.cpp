@@ -288,15 +288,28 @@ TEST(TerminalPrintLarge, PrintingALargeDocumentTakesNoCopyOfIt) {
   EXPECT_LT(printed - opened, static_cast<long>(doc.size() >> 10) / 4);
 }
 
-TEST(TerminalPrintLarge, PrintingALargeDocumentToPdfHoldsOnePageAtATime) {
-  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
-  ScratchDir dir;
-  const std::string doc = NumberedLines(8u << 20, common::Gb("中文表格") + " a line of a long document to print");
+// How much more memory the editor takes at its peak when it prints doc to
+// long.pdf than when it only opens it, in KiB.
+long PdfPrintRiseKb(const ScratchDir& dir, const std::string& doc) {
   WriteFile(dir / "doc.txt", doc);
+  std::remove((dir / "LONG.PDF").c_str());
   const long opened = PeakKbOfSession(dir, [](TmuxSession&) {});
   const long printed = PeakKbOfSession(dir, [&](TmuxSession& t) {
     PrintToFile(t, "long.pdf", [&] { return common::FileExists(dir / "LONG.PDF"); });
   });
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(printed, 0);
+  return printed - opened;
+}
+
+TEST(TerminalPrintLarge, PrintingALargeDocumentToPdfHoldsOnePageAtATime) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  const std::string text = common::Gb("中文表格") + " a line of a long document to print";
+  // What any PDF costs (the fonts, the renderer), seen on a one-page document.
+  const long onePage = PdfPrintRiseKb(dir, NumberedLines(1000, text));
+  const std::string doc = NumberedLines(8u << 20, text);
+  const long long_ = PdfPrintRiseKb(dir, doc);
   const size_t lines = std::count(doc.begin(), doc.end(), '\n');
   // Fixed pages of the default 58 lines, the last one partly filled.
   const int pages = static_cast<int>((lines + 57) / 58);
@@ -306,11 +319,9 @@ TEST(TerminalPrintLarge, PrintingALargeDocumentToPdfHoldsOnePageAtATime) {
   char last[48];
   std::snprintf(last, sizeof last, "%07zu 中文表格", lines);
   EXPECT_NE(texts.back().find(last), std::string::npos) << texts.back();
-  ASSERT_GT(opened, 0);
-  ASSERT_GT(printed, 0);
-  std::printf("peak memory: %ld KiB open, %ld KiB open and printed to PDF (document %zu KiB, %d pages)\n",
-              opened, printed, doc.size() >> 10, pages);
-  // One page, the renderer and its fonts: a few MiB whatever the length
-  // (holding the pages and the PDF took more than twice the document).
-  EXPECT_LT(printed - opened, 12L << 10);
+  std::printf("printing to PDF took %ld KiB more than opening for one page, %ld KiB for %d pages (%zu KiB)\n",
+              onePage, long_, pages, doc.size() >> 10);
+  // Thousands of pages cost next to nothing more than one (holding the
+  // pages and the PDF took more than twice the document).
+  EXPECT_LT(long_ - onePage, 4L << 10);
 }
