@@ -321,7 +321,8 @@ TEST(TerminalPrintLarge, PrintingALargeDocumentToPdfHoldsOnePageAtATime) {
   EXPECT_NE(texts.back().find(last), std::string::npos) << texts.back();
   std::printf("printing to PDF took %ld KiB more than opening for one page, %ld KiB for %d pages (%zu KiB)\n",
               onePage, long_, pages, doc.size() >> 10);
-  // Thousands of pages cost next to nothing more than one (holding the
-  // pages and the PDF took more than twice the document).
-  EXPECT_LT(long_ - onePage, 4L << 10);
+  // Thousands of pages cost next to nothing more than one: the PDF's index
+  // of its objects, some bytes a page (holding the pages and the PDF took
+  // more than twice the document).
+  EXPECT_LT(long_ - onePage, 6L << 10);
 }
