@@ -54,7 +54,11 @@ PdfOutput::PdfOutput(std::string name, PrintJobInfo job) : name_(std::move(name)
     };
   } else {
     file_ = OpenOutput(name_);
-    sink = [this](std::string_view bytes) { file_->Write(bytes); };
+    // Cairo hands over its bytes in small pieces: they go out in large writes.
+    sink = [this](std::string_view bytes) {
+      unwritten_.append(bytes);
+      if (unwritten_.size() >= kWriteChunk) WriteUnwritten();
+    };
   }
   writer_ = std::make_unique<PdfWriter>(std::move(sink), PaperFromEnvironment(&unknownPaper_),
                                         Utf8(BaseName(IsPrinterDevice(name_) ? job_.title : name_)),
@@ -103,6 +107,7 @@ void PdfOutput::Deliver() {
   writer_->Finish();
   notice_ = unknownPaper_.empty() ? writer_->Fit().Notice() : unknownPaper_;
   if (file_) {
+    WriteUnwritten();
     file_->Close();
     return;
   }
@@ -113,6 +118,11 @@ void PdfOutput::Deliver() {
   for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), spool_)) > 0;)
     job->Write(std::string_view(chunk.data(), n));
   job->Close();
+}
+
+void PdfOutput::WriteUnwritten() {
+  file_->Write(unwritten_);
+  unwritten_.clear();
 }
 
 void PdfOutput::Discard() {

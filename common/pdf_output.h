@@ -50,10 +50,13 @@ class PdfOutput : public OutputStream {
   void EndLine();
   void Deliver();
   void Discard();
+  void WriteUnwritten();
+  static constexpr size_t kWriteChunk = 1 << 16;
   std::string name_;
   PrintJobInfo job_;
   std::string notice_, unknownPaper_;
   std::unique_ptr<OutputStream> file_;  // a file target, else nothing
+  std::string unwritten_;               // the file's next bytes
   std::FILE* spool_ = nullptr;         // the spooler's document until Close
   std::unique_ptr<PdfWriter> writer_;
   PrintedPage page_;  // the page being printed
