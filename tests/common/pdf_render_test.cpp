@@ -376,6 +376,21 @@ TEST(PdfOutput, FailuresLeaveNoPdfBehind) {
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(ReadFile("OUT.PDF"), "old");
   EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "temporary file left behind";
+  // The disk full half way through a long job, as its pages go out: the
+  // page that does not fit fails, and the job dropped leaves the old file.
+  setrlimit(RLIMIT_FSIZE, &small);
+  {
+    auto out = common::OpenPrintOutput("OUT.PDF");
+    EXPECT_THROW(
+        for (int page = 1; page <= 2000; ++page) {
+          for (int row = 0; row < 58; ++row) out->Write(Gb("中文表格") + std::to_string(page * 100 + row) + "\r\n");
+          out->EndPage();
+        },
+        common::FileError);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(ReadFile("OUT.PDF"), "old");
+  EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "temporary file left behind";
   // A job given up before its end writes nothing.
   {
     auto dropped = common::OpenPrintOutput("NEW.PDF");
