@@ -99,4 +99,15 @@ std::string SelfPath() {
   return std::string(path, static_cast<size_t>(n));
 }
 
+std::string ReadProcessFile(int pid, const std::string& what) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + what;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
 }  // namespace testing_support

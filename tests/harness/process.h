@@ -21,4 +21,9 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 // the program under test.
 std::string SelfPath();
 
+// A file of /proc/<pid>/ (what: "stat", "status", "comm"), empty when the
+// process is gone: it may end between the open and the read, which fails
+// then with ESRCH.
+std::string ReadProcessFile(int pid, const std::string& what);
+
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #include "tests/harness/tmux.h"
 
+#include "tests/harness/process.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -93,8 +95,7 @@ void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 // State and start time of a process from /proc (start time 0: no such process).
 std::pair<char, unsigned long long> ProcessStat(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = ReadProcessFile(pid, "stat");
   size_t paren = stat.rfind(')');
   if (paren == std::string::npos) return {0, 0};
   std::istringstream fields(stat.substr(paren + 1));

@@ -98,8 +98,7 @@ TEST(JournalTerminal, AKilledEditorNotYetCollectedByItsParentHoldsNoLock) {
   // Dead, and left unreaped by the sleep that is now its parent.
   bool zombie = false;
   for (int i = 0; i < 200 && !zombie; ++i) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = testing_support::ReadProcessFile(pid, "stat");
     zombie = stat.find(") Z ") != std::string::npos;
     if (!zombie) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

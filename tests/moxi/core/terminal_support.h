@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/harness/process.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
 
@@ -127,8 +128,7 @@ inline int ProcessIn(const std::string& dir, const std::string& name) {
 
 // User + system time of a process so far.
 inline double CpuSeconds(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string all = testing_support::ReadProcessFile(pid, "stat");
   size_t close = all.rfind(')');
   if (close == std::string::npos) return 0;
   std::istringstream rest(all.substr(close + 2));
