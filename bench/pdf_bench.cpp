@@ -51,9 +51,17 @@ std::vector<std::string> Document() {
   return lines;
 }
 
+const std::vector<std::string>& Lines() {
+  static const std::vector<std::string> lines = Document();
+  return lines;
+}
+
+// Its pages: length 58, margin 1.
 std::vector<moxi::print::Page> Pages() {
-  moxi::print::Layout layout;  // page length 58, margin 1
-  return moxi::print::FixedPages(Document(), layout, 0);
+  const moxi::print::Pagination pagination = moxi::print::Pagination::Fixed(Lines().size(), moxi::print::Layout{}, 0);
+  std::vector<moxi::print::Page> pages;
+  for (size_t p = 0; p < pagination.PageCount(); ++p) pages.push_back(pagination.PageAt(p));
+  return pages;
 }
 
 // The print job's path: each line through the line output, page ends, and
@@ -64,7 +72,8 @@ void BM_PrintToPdf(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<common::OutputStream> out = common::OpenPrintOutput("BENCH.PDF");
     for (const moxi::print::Page& page : pages) {
-      for (const moxi::print::PageLine& line : page.lines) out->Write(moxi::print::SentBytes(line, 1, "", cells));
+      for (const moxi::print::PageLine& line : page.lines)
+        out->Write(moxi::print::SentBytes(line, moxi::print::LineList(Lines()), 1, "", cells));
       out->EndPage();
     }
     out->Close();
@@ -77,7 +86,8 @@ void BM_PapsToPostScript(benchmark::State& state) {
   std::string text;
   for (const moxi::print::Page& page : Pages()) {
     if (!text.empty()) text += '\f';
-    for (const moxi::print::PageLine& line : page.lines) text += common::Utf8(line.text) + "\n";
+    for (const moxi::print::PageLine& line : page.lines)
+      text += common::Utf8(line.document ? Lines()[line.line] : line.text) + "\n";
   }
   std::ofstream("bench-utf8.txt", std::ios::binary) << text;
   for (auto _ : state) {

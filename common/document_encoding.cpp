@@ -671,7 +671,7 @@ std::string FaultReason(const EncodingFault& fault) {
     case EncodingFault::NoFreeCode:
       return "no free code is left for " + code + " (" + std::to_string(FreeCodeCount()) +
              " characters beyond GB2312 in use)";
-    case EncodingFault::NotUtf8: return "bytes " + code + " are no character";
+    case EncodingFault::NotUtf8: return "bytes " + code + " are not UTF-8";
     case EncodingFault::NoUtf8Form: return "bytes " + code + " have no UTF-8 form";
     case EncodingFault::ReadsAsUtf8: return "byte " + code + " would be read as UTF-8";
     case EncodingFault::ReadsOtherwise: return "bytes " + code + " would be read as another character";

@@ -1,6 +1,7 @@
 // Print output as a PDF document: for a file whose name ends in .pdf, and
 // for the spooler when MOXI_PRINT_FORMAT=pdf.
 #pragma once
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,13 +28,16 @@ struct PrintJobInfo {
   bool lineTypeTwo = false;
 };
 
-// Collects the printed lines (each ended by CR LF) page by page; Close
-// renders them and delivers the document: a file is written beside its
-// target and renamed over it, the spooler gets one ordinary job. A job
-// that fails or is given up before Close leaves nothing behind.
+// Takes the printed lines (each ended by CR LF) page by page and draws
+// each page as it ends, so that a job holds one page at a time; the PDF
+// goes out as it is made: a file into a temporary beside its target that
+// is renamed over it on Close, the spooler into a scratch file that
+// becomes one ordinary job on Close. A job that fails or is given up
+// before Close leaves nothing behind.
 class PdfOutput : public OutputStream {
  public:
   explicit PdfOutput(std::string name, PrintJobInfo job = {});
+  ~PdfOutput() override;
   void Write(std::string_view bytes) override;
   void Close() override;
   void Reopen() override {}  // one document for the whole job
@@ -43,10 +47,20 @@ class PdfOutput : public OutputStream {
   std::string Notice() const override { return notice_; }
 
  private:
+  void EndLine();
+  void Deliver();
+  void Discard();
+  void WriteUnwritten();
+  static constexpr size_t kWriteChunk = 1 << 16;
   std::string name_;
   PrintJobInfo job_;
-  std::string notice_;
-  std::vector<PrintedPage> pages_;
+  std::string notice_, unknownPaper_;
+  std::unique_ptr<OutputStream> file_;  // a file target, else nothing
+  std::string unwritten_;               // the file's next bytes
+  std::FILE* spool_ = nullptr;         // the spooler's document until Close
+  std::unique_ptr<PdfWriter> writer_;
+  PrintedPage page_;  // the page being printed
+  bool anyPageEnded_ = false;
   Bytes partial_;  // bytes of a line whose end has not come yet
   bool closed_ = false;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "common/cjk_font.h"
@@ -376,12 +377,27 @@ class Renderer {
   PangoPtr<PangoAttrList> attrs_;
 };
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+// Hands Cairo's bytes to the sink; what the sink throws waits in *failure
+// until Cairo has returned, since it cannot pass through Cairo's frames.
+struct SinkClosure {
+  PdfSink sink;
+  std::exception_ptr failure;
+};
+
+cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length) {
+  SinkClosure* to = static_cast<SinkClosure*>(closure);
+  if (to->failure) return CAIRO_STATUS_WRITE_ERROR;
+  try {
+    to->sink(std::string_view(reinterpret_cast<const char*>(data), length));
+  } catch (...) {
+    to->failure = std::current_exception();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
   return CAIRO_STATUS_SUCCESS;
 }
 
-void Check(cairo_status_t status) {
+void Check(cairo_status_t status, const SinkClosure& to) {
+  if (to.failure) std::rethrow_exception(to.failure);
   if (status != CAIRO_STATUS_SUCCESS)
     throw FileError(std::string("cannot make the PDF: ") + cairo_status_to_string(status));
 }
@@ -422,55 +438,88 @@ std::string PdfFit::Notice() const {
   return parts.empty() ? "" : "PDF: " + parts + " to fit the paper";
 }
 
+struct PdfWriter::State {
+  SinkClosure to;
+  Paper paper;
+  bool lineTypeTwo = false;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  PdfFit fit;
+  bool anyPage = false, finished = false;
+
+  ~State() {
+    // A document given up unfinished: Cairo's last bytes go nowhere.
+    if (!finished) to.sink = [](std::string_view) {};
+    renderer.reset();
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+PdfWriter::PdfWriter(PdfSink sink, const Paper& paper, const std::string& titleUtf8, bool lineTypeTwo)
+    : state_(std::make_unique<State>()) {
+  ChineseFontFamily();  // no font: fail before anything is made
+  State& s = *state_;
+  s.to.sink = std::move(sink);
+  s.paper = paper;
+  s.lineTypeTwo = lineTypeTwo;
+  s.surface = cairo_pdf_surface_create_for_stream(WriteToSink, &s.to, paper.width, paper.height);
+  s.cr = cairo_create(s.surface);
+  Check(cairo_surface_status(s.surface), s.to);
+  if (!titleUtf8.empty()) cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_TITLE, titleUtf8.c_str());
+  cairo_set_source_rgb(s.cr, 0, 0, 0);
+}
+
+PdfWriter::~PdfWriter() = default;
+
+const PdfFit& PdfWriter::Fit() const { return state_->fit; }
+
+void PdfWriter::AddPage(const PrintedPage& page) {
+  State& s = *state_;
+  const SheetPlan plan = PlanPage(page, s.paper);
+  if (!s.renderer || plan.scale != s.renderer->Scale())
+    s.renderer = std::make_unique<Renderer>(s.cr, GeometryAt(plan.scale), plan.scale, s.lineTypeTwo);
+  if (plan.turned) cairo_pdf_surface_set_size(s.surface, s.paper.height, s.paper.width);
+  else cairo_pdf_surface_set_size(s.surface, s.paper.width, s.paper.height);
+  for (size_t run = 0; run < plan.runs; ++run)
+    for (size_t strip = 0; strip < plan.strips; ++strip) {
+      const size_t first = run * plan.rowsPerSheet, last = std::min(page.size(), first + plan.rowsPerSheet);
+      PrintedPage sheet;
+      for (size_t r = first; r < last; ++r)
+        sheet.push_back(plan.strips == 1 ? page[r]
+                                         : ColumnStrip(page[r], strip * plan.colsPerStrip, plan.colsPerStrip));
+      s.renderer->Page(sheet);
+    }
+  s.anyPage = true;
+  s.fit.scaled += plan.scale < 1;
+  s.fit.smallestScale = std::min(s.fit.smallestScale, plan.scale);
+  s.fit.turned += plan.turned;
+  s.fit.broken += plan.runs > 1;
+  s.fit.cut += plan.strips > 1;
+  Check(cairo_status(s.cr), s.to);
+}
+
+void PdfWriter::Finish() {
+  State& s = *state_;
+  if (s.finished) return;
+  if (!s.anyPage) AddPage(PrintedPage());
+  s.finished = true;
+  Check(cairo_status(s.cr), s.to);
+  s.renderer.reset();
+  cairo_destroy(s.cr);
+  s.cr = nullptr;
+  cairo_surface_finish(s.surface);
+  Check(cairo_surface_status(s.surface), s.to);
+}
+
 std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
                       const std::string& titleUtf8, bool lineTypeTwo, PdfFit* fit) {
-  ChineseFontFamily();  // no font: fail before anything is made
-  const std::vector<PrintedPage> blank(1);
-  const std::vector<PrintedPage>& all = pages.empty() ? blank : pages;
   std::string pdf;
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, paper.width, paper.height);
-  cairo_t* cr = cairo_create(surface);
-  try {
-    Check(cairo_surface_status(surface));
-    if (!titleUtf8.empty())
-      cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titleUtf8.c_str());
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    PdfFit counts;
-    std::unique_ptr<Renderer> renderer;
-    for (const PrintedPage& page : all) {
-      const SheetPlan plan = PlanPage(page, paper);
-      if (!renderer || plan.scale != renderer->Scale())
-        renderer = std::make_unique<Renderer>(cr, GeometryAt(plan.scale), plan.scale, lineTypeTwo);
-      if (plan.turned) cairo_pdf_surface_set_size(surface, paper.height, paper.width);
-      else cairo_pdf_surface_set_size(surface, paper.width, paper.height);
-      for (size_t run = 0; run < plan.runs; ++run)
-        for (size_t strip = 0; strip < plan.strips; ++strip) {
-          const size_t first = run * plan.rowsPerSheet, last = std::min(page.size(), first + plan.rowsPerSheet);
-          PrintedPage sheet;
-          for (size_t r = first; r < last; ++r)
-            sheet.push_back(plan.strips == 1 ? page[r]
-                                             : ColumnStrip(page[r], strip * plan.colsPerStrip, plan.colsPerStrip));
-          renderer->Page(sheet);
-        }
-      counts.scaled += plan.scale < 1;
-      counts.smallestScale = std::min(counts.smallestScale, plan.scale);
-      counts.turned += plan.turned;
-      counts.broken += plan.runs > 1;
-      counts.cut += plan.strips > 1;
-    }
-    if (fit) *fit = counts;
-    Check(cairo_status(cr));
-    cairo_destroy(cr);
-    cr = nullptr;
-    cairo_surface_finish(surface);
-    Check(cairo_surface_status(surface));
-  } catch (...) {
-    if (cr) cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    throw;
-  }
-  cairo_surface_destroy(surface);
+  PdfWriter writer([&pdf](std::string_view bytes) { pdf.append(bytes); }, paper, titleUtf8, lineTypeTwo);
+  for (const PrintedPage& page : pages) writer.AddPage(page);
+  writer.Finish();
+  if (fit) *fit = writer.Fit();
   return pdf;
 }
 

@@ -2,6 +2,8 @@
 // cells (one per byte column), Chinese in an embedded CJK font, rulings
 // drawn as strokes that meet at the cell centres.
 #pragma once
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,15 +36,42 @@ struct PdfFit {
   std::string Notice() const;
 };
 
-// Each printed page on sheets of the paper (a blank sheet when there are
-// none) at the nominal 6 x 12 points per cell; a page that does not fit
-// goes on the sheet turned or at its own smaller scale, whichever keeps it
-// larger on fewer sheets, never below a readable size; a page longer than
-// the sheet is broken at its height, a page still too wide is cut into
-// strips of columns. Nothing is cut off. fit (when given) tells what was done.
+// Receives the PDF's bytes as they are made.
+using PdfSink = std::function<void(std::string_view)>;
+
+// Printed pages onto sheets of the paper as they come, one page at a time:
+// each page's sheets are drawn and handed to the sink when the page is
+// added, so that a long job holds one page, never the document.
+// Each page goes at the nominal 6 x 12 points per cell; a page that does
+// not fit goes on the sheet turned or at its own smaller scale, whichever
+// keeps it larger on fewer sheets, never below a readable size; a page
+// longer than the sheet is broken at its height, a page still too wide is
+// cut into strips of columns. Nothing is cut off.
 // lineTypeTwo: line type 2 is current, its row-06 codes are rulings
 // wherever they stand (else only where they join one).
-// Throws FileError when no Chinese font is installed or Cairo fails.
+// Throws FileError when no Chinese font is installed or Cairo fails, and
+// whatever the sink throws (the document is then unusable).
+class PdfWriter {
+ public:
+  PdfWriter(PdfSink sink, const Paper& paper, const std::string& titleUtf8 = std::string(),
+            bool lineTypeTwo = false);
+  ~PdfWriter();
+  PdfWriter(const PdfWriter&) = delete;
+  PdfWriter& operator=(const PdfWriter&) = delete;
+  void AddPage(const PrintedPage& page);
+  // Ends the document (a blank sheet when no page was added) and hands
+  // over its last bytes.
+  void Finish();
+  // What was done to the pages so far to fit them.
+  const PdfFit& Fit() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The whole document at once: the pages through a PdfWriter. fit (when
+// given) tells what was done.
 std::string RenderPdf(const std::vector<PrintedPage>& pages, const Paper& paper,
                       const std::string& titleUtf8 = std::string(), bool lineTypeTwo = false,
                       PdfFit* fit = nullptr);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "common/extra_characters.h"
+
 namespace common::term {
 
 namespace {
@@ -32,9 +34,12 @@ void RenderedRows::ForgetAll() {
 void RenderedRows::Update(const ScreenModel& screen, int rows, int cols, const Colouring& colouring) {
   const size_t count = static_cast<size_t>(screen.rows), width = static_cast<size_t>(screen.cols);
   rows_.resize(count);
+  // A pair that was no character may have become an extra one.
+  const int extraCodes = ExtraCodesAssigned();
   if (rows != drawnRows_ || cols != cols_ || screen.textEdgeColumn != edgeColumn_ ||
-      screen.lineTypeTwo != lineTypeTwo_) {
+      screen.lineTypeTwo != lineTypeTwo_ || extraCodes != extraCodes_) {
     ForgetAll();
+    extraCodes_ = extraCodes;
     drawnRows_ = rows;
     cols_ = cols;
     edgeColumn_ = screen.textEdgeColumn;

@@ -20,7 +20,8 @@ class RenderedRows {
   // Brings the first rows rows up to date with screen, each cols cells
   // wide. A row is rendered again when its cells changed, or what its
   // drawing depends on: the width, the text window's edge, the current
-  // line type, and its row-06 rulings (which the rows around it decide).
+  // line type, the extra characters, and its row-06 rulings (which the
+  // rows around it decide).
   void Update(const ScreenModel& screen, int rows, int cols, const Colouring& colouring);
   const WireRow& Row(int r) const { return rows_[static_cast<size_t>(r)].wire; }
   // Row r was rendered again by the last Update.
@@ -41,7 +42,7 @@ class RenderedRows {
     bool changed = false;
   };
   std::vector<Rendered> rows_;
-  int drawnRows_ = -1, cols_ = -1, edgeColumn_ = -1;
+  int drawnRows_ = -1, cols_ = -1, edgeColumn_ = -1, extraCodes_ = -1;
   bool lineTypeTwo_ = false;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
-#include <span>
 
+#include "common/char_position.h"
 #include "common/linetypes.h"
 #include "common/rulings.h"
 #include "moxitab/cell_text.h"
@@ -12,59 +12,26 @@ namespace moxitab {
 
 namespace {
 
-// Rows at the top of a table whose cells keep their lines (see Cell::lines).
-constexpr int kRowsKeptWhole = 16;
+using common::Ruling;
 
 bool HasVerticalStroke(int role) {
   const common::Arms a = common::ArmsOf(role);
   return a.up || a.down;
 }
 
-// One line of the block as the grid needs it: the rulings with a vertical
-// stroke (the columns' edges). The horizontal lines, and what the line
-// reads as without its rulings, are found again when they are needed, so
-// that a long table holds no second copy of its lines and rules.
-struct ScannedLine {
-  std::string_view line, lineType;
-  std::span<const common::Ruling> rulings;  // in the block's one list of them
-  // A row whose vertical rulings a value pushed off the table's frame, one
-  // for each of the frame's: where they stand. Empty for the others.
-  std::vector<int> edges;
+// The rulings of a line that have a vertical stroke: the edges of its columns.
+std::vector<Ruling> EdgesOf(const std::vector<Ruling>& rulings) {
+  std::vector<Ruling> edges;
+  for (const Ruling& r : rulings)
+    if (HasVerticalStroke(r.role)) edges.push_back(r);
+  return edges;
+}
 
-  std::vector<common::Ruling> AllRulings() const { return common::RulingsOf(line, lineType); }
-
-  // The line with its edges replaced by blanks: a horizontal line inside
-  // a cell's text, "1 ──2", "A─B", is text.
-  Bytes WithoutEdges() const { return Blank(rulings); }
-  // The line with the given rulings replaced by blanks.
-  template <typename Rulings>
-  Bytes Blank(const Rulings& these) const {
-    Bytes out(line);
-    for (const common::Ruling& r : these) out.replace(r.pos - 1, 2, "  ");
-    return out;
-  }
-};
-
-// The lines first..last of the document with their edges, all of which go
-// into *rulings.
-std::vector<ScannedLine> Scan(const LineViews& doc, int first, int last,
-                              std::string_view lineType, std::vector<common::Ruling>* rulings) {
-  std::vector<size_t> ends;
-  for (int i = first; i <= last; ++i) {
-    for (const common::Ruling& r : common::RulingsOf(doc[i], lineType))
-      if (HasVerticalStroke(r.role)) rulings->push_back(r);
-    ends.push_back(rulings->size());
-  }
-  rulings->shrink_to_fit();
-  std::vector<ScannedLine> lines;
-  lines.reserve(ends.size());
-  size_t from = 0;
-  for (size_t k = 0; k < ends.size(); ++k) {
-    lines.push_back({doc[first + k], lineType,
-                     std::span<const common::Ruling>(rulings->data() + from, ends[k] - from), {}});
-    from = ends[k];
-  }
-  return lines;
+// The line with the given rulings replaced by blanks.
+Bytes Blank(std::string_view line, const std::vector<Ruling>& these) {
+  Bytes out(line);
+  for (const Ruling& r : these) out.replace(r.pos - 1, 2, "  ");
+  return out;
 }
 
 // Whether byte i (0-based) of the line begins a character.
@@ -78,34 +45,50 @@ std::vector<bool> CharacterStarts(std::string_view line) {
 }
 
 // Positions in order, those one byte apart (a line drawn a byte off) as one.
-std::vector<int> Distinct(std::vector<int> positions) {
-  std::sort(positions.begin(), positions.end());
+std::vector<int> Distinct(const std::vector<int>& ordered) {
   std::vector<int> out;
-  for (int p : positions)
+  for (int p : ordered)
     if (out.empty() || p > out.back() + 1) out.push_back(p);
   return out;
 }
 
-// Where the line's rulings with a vertical stroke stand.
-std::vector<int> VerticalsOf(const ScannedLine& line) {
+// Where the rulings with a vertical stroke stand.
+std::vector<int> VerticalsOf(const std::vector<Ruling>& rulings) {
   std::vector<int> at;
-  for (const common::Ruling& r : line.rulings)
+  for (const Ruling& r : rulings)
     if (HasVerticalStroke(r.role)) at.push_back(r.pos);
-  return Distinct(std::move(at));
+  std::sort(at.begin(), at.end());
+  return Distinct(at);
 }
+
+// The places of vertical strokes gathered over many lines, each place
+// once, however many lines draw it.
+class PlaceSet {
+ public:
+  void Add(const std::vector<Ruling>& rulings) {
+    for (const Ruling& r : rulings) {
+      if (!HasVerticalStroke(r.role)) continue;
+      if (seen_.size() <= static_cast<size_t>(r.pos)) seen_.resize(r.pos + 1, false);
+      seen_[r.pos] = true;
+    }
+  }
+  // In order, those one byte apart as one.
+  std::vector<int> Places() const {
+    std::vector<int> at;
+    for (size_t p = 0; p < seen_.size(); ++p)
+      if (seen_[p]) at.push_back(static_cast<int>(p));
+    return Distinct(at);
+  }
+
+ private:
+  std::vector<bool> seen_;
+};
 
 // Column boundaries: where rulings with a vertical stroke stand. Positions
 // one byte apart (a line drawn a byte off) count as one boundary.
 class Boundaries {
  public:
-  explicit Boundaries(const std::vector<ScannedLine>& lines) {
-    std::vector<int> all;
-    for (const ScannedLine& l : lines)
-      if (l.edges.empty())
-        for (const common::Ruling& r : l.rulings)
-          if (HasVerticalStroke(r.role)) all.push_back(r.pos);
-    x_ = Distinct(std::move(all));
-  }
+  explicit Boundaries(const std::vector<int>& x) : x_(x) {}
   const std::vector<int>& positions() const { return x_; }
   int columns() const { return static_cast<int>(x_.size()) - 1; }
 
@@ -126,70 +109,43 @@ class Boundaries {
   int Width(int j, int k) const { return x_[k + 1] - x_[j] - 2; }
 
  private:
-  std::vector<int> x_;
+  const std::vector<int>& x_;
 };
 
 // A rule line of the frame: nothing but rulings (and blanks).
-bool IsRuleLine(const ScannedLine& line) {
-  const std::vector<common::Ruling> all = line.AllRulings();
-  return !all.empty() && line.Blank(all).find_first_not_of(' ') == Bytes::npos;
+bool IsRuleLine(std::string_view line, const std::vector<Ruling>& rulings) {
+  return !rulings.empty() && Blank(line, rulings).find_first_not_of(' ') == Bytes::npos;
 }
 
-// Lines with a vertical stroke more than a byte away from every one that
-// the rule lines draw (a value typed into the row pushed them). A line with
-// as many of them as the frame has is read by the frame, its k-th stroke
-// for the frame's k-th (its edges are set); the others are returned
-// (block-relative), to be named.
-std::vector<int> AlignToTheFrame(std::vector<ScannedLine>& lines) {
-  std::vector<int> frame;
-  for (const ScannedLine& l : lines)
-    if (IsRuleLine(l))
-      for (int p : VerticalsOf(l)) frame.push_back(p);
-  frame = Distinct(std::move(frame));
-  std::vector<int> off;
-  if (frame.empty()) return off;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<int> own = VerticalsOf(lines[i]);
-    const bool aligned = std::all_of(own.begin(), own.end(), [&](int p) {
-      auto near = std::lower_bound(frame.begin(), frame.end(), p - 1);
-      return near != frame.end() && *near <= p + 1;
-    });
-    if (aligned) continue;
-    if (own.size() == frame.size()) lines[i].edges = own;
-    else off.push_back(static_cast<int>(i));
-  }
-  return off;
+// Whether every stroke stands within a byte of one of the frame's.
+bool Aligned(const std::vector<int>& strokes, const std::vector<int>& frame) {
+  return std::all_of(strokes.begin(), strokes.end(), [&](int p) {
+    auto near = std::lower_bound(frame.begin(), frame.end(), p - 1);
+    return near != frame.end() && *near <= p + 1;
+  });
 }
 
-// Per line and column: holds a horizontal ruling there.
-std::vector<std::vector<bool>> HorizontalSegments(const std::vector<ScannedLine>& lines,
-                                                  const Boundaries& b) {
-  std::vector<std::vector<bool>> h(lines.size(), std::vector<bool>(b.columns(), false));
-  std::vector<int> strokes(b.columns()), text(b.columns());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::fill(strokes.begin(), strokes.end(), 0);
-    std::fill(text.begin(), text.end(), 0);
-    if (!lines[i].edges.empty()) continue;  // a row of text, read by its own edges
-    const std::vector<common::Ruling> all = lines[i].AllRulings();
-    for (const common::Ruling& r : all) {
-      if (r.role != common::kHorizontal) continue;
-      const int j = b.ColumnOf(r.pos);
-      if (j >= 0) ++strokes[j];
-    }
-    const Bytes blanked = lines[i].Blank(all);
-    for (size_t p = 0; p < blanked.size(); ++p) {
-      if (blanked[p] == ' ') continue;
-      const int j = b.ColumnOf(static_cast<int>(p) + 1);
-      if (j >= 0) ++text[j];
-    }
-    for (int j = 0; j < b.columns(); ++j) h[i][j] = strokes[j] > 0 && text[j] == 0;
+// Per column: the line holds a horizontal ruling there, and no text.
+std::vector<bool> HorizontalSegments(std::string_view line, const std::vector<Ruling>& rulings,
+                                     const Boundaries& b) {
+  std::vector<int> strokes(b.columns(), 0), text(b.columns(), 0);
+  for (const Ruling& r : rulings) {
+    if (r.role != common::kHorizontal) continue;
+    const int j = b.ColumnOf(r.pos);
+    if (j >= 0) ++strokes[j];
   }
+  const Bytes blanked = Blank(line, rulings);
+  for (size_t p = 0; p < blanked.size(); ++p) {
+    if (blanked[p] == ' ') continue;
+    const int j = b.ColumnOf(static_cast<int>(p) + 1);
+    if (j >= 0) ++text[j];
+  }
+  std::vector<bool> h(b.columns());
+  for (int j = 0; j < b.columns(); ++j) h[j] = strokes[j] > 0 && text[j] == 0;
   return h;
 }
 
-struct Band {
-  int first, last;  // block-relative lines
-};
+bool Any(const std::vector<bool>& flags) { return std::find(flags.begin(), flags.end(), true) != flags.end(); }
 
 class UnionFind {
  public:
@@ -201,84 +157,207 @@ class UnionFind {
   std::vector<int> parent_;
 };
 
+// A line of the grid as the texts of its cells are cut from it.
+struct CutLine {
+  std::vector<Ruling> edges;  // its rulings with a vertical stroke
+  const std::vector<int>* x;  // the column boundaries it is read by
+  std::vector<bool> starts;   // character starts of the line as it stands
+  // The line with its edges blanked: a horizontal line inside a cell's
+  // text, "1 ──2", "A─B", is text.
+  Bytes text;
+};
+
 // The bytes of one line in columns j..k, starting at a character boundary.
-Bytes Segment(const ScannedLine& line, const Boundaries& b, int j, int k) {
-  const std::vector<int>& x = line.edges.empty() ? b.positions() : line.edges;
+Bytes Segment(const CutLine& line, int j, int k) {
+  const std::vector<int>& x = *line.x;
   int from = x[j] + 2, to = x[k + 1] + 1;  // 1-based, inclusive
-  const int size = static_cast<int>(line.line.size());
-  const std::vector<bool> starts = CharacterStarts(line.line);
-  while (from <= size && from <= to && !starts[from - 1]) ++from;
+  const int size = static_cast<int>(line.text.size());
+  while (from <= size && from <= to && !line.starts[from - 1]) ++from;
   if (from > size || from > to) return Bytes();
   if (to >= size) to = size;
-  else if (!starts[to]) ++to;  // a character that begins at to stays whole
-  return line.WithoutEdges().substr(from - 1, to - from + 1);
+  else if (!line.starts[to]) ++to;  // a character that begins at to stays whole
+  return line.text.substr(from - 1, to - from + 1);
 }
 
-// The table of lines first..last; when lines at either end lie outside
-// the horizontal rulings, *narrowed is set to the range without them and
-// nothing is returned (their rulings must not make columns either).
-std::optional<Table> ReadRange(const LineViews& doc, int first, int last,
-                               std::string_view lineType, std::pair<int, int>* narrowed) {
-  std::vector<common::Ruling> rulings;
-  std::vector<ScannedLine> lines = Scan(doc, first, last, lineType, &rulings);
-  std::vector<int> misaligned = AlignToTheFrame(lines);
-  Boundaries b(lines);
+}  // namespace
+
+std::string_view BlockLines::operator[](int i) const {
+  const std::string_view line = (*doc)[first + i];
+  if (from == 0) return line;
+  if (from > static_cast<int>(line.size())) return {};
+  int begin = from - 1, end = std::min(to, static_cast<int>(line.size()));
+  if (begin > 0 && common::IsSecondByte(line, begin + 1)) ++begin;
+  if (end > begin && common::IsHighByte(static_cast<unsigned char>(line[end - 1])) &&
+      !common::IsSecondByte(line, end))
+    --end;
+  return end > begin ? line.substr(begin, end - begin) : std::string_view();
+}
+
+std::optional<CellGrid> CellGrid::Read(BlockLines block, std::string_view lineType) {
+  for (;;) {
+    CellGrid grid;
+    grid.block_ = block;
+    grid.lineType_ = lineType;
+    BlockLines narrowed = block;
+    if (grid.ReadFrame(&narrowed)) return grid;
+    if (narrowed.first == block.first && narrowed.last == block.last) return std::nullopt;
+    block = narrowed;
+  }
+}
+
+bool CellGrid::ReadFrame(BlockLines* narrowed) {
+  const int n = block_.size();
+  auto rulingsOf = [&](int i) { return common::RulingsOf(block_[i], lineType_); };
+
+  // The frame: where the rule lines draw their vertical strokes. A line
+  // with strokes more than a byte away from all of them (a value typed
+  // into the row pushed them) and as many as the frame has is read by the
+  // frame, its k-th stroke for the frame's k-th; the others are read as
+  // they stand, and named.
+  PlaceSet ruleLines;
+  for (int i = 0; i < n; ++i) {
+    const std::vector<Ruling> rulings = rulingsOf(i);
+    if (IsRuleLine(block_[i], rulings)) ruleLines.Add(rulings);
+  }
+  const std::vector<int> frame = ruleLines.Places();
+  PlaceSet standing;
+  for (int i = 0; i < n; ++i) {
+    const std::vector<Ruling> rulings = rulingsOf(i);
+    const std::vector<int> own = VerticalsOf(rulings);
+    if (!frame.empty() && !Aligned(own, frame)) {
+      if (own.size() == frame.size()) {
+        edges_[i] = own;
+        continue;
+      }
+      misaligned_.push_back(i);
+    }
+    standing.Add(rulings);
+  }
+  x_ = standing.Places();
   // A row read by the frame needs an edge for every column boundary; one
   // that has not is read as it stands, which can change the boundaries.
   for (bool dropped = true; dropped;) {
     dropped = false;
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (!lines[i].edges.empty() && lines[i].edges.size() != b.positions().size()) {
-        lines[i].edges.clear();
-        misaligned.push_back(static_cast<int>(i));
-        dropped = true;
+    for (auto it = edges_.begin(); it != edges_.end();) {
+      if (it->second.size() == x_.size()) {
+        ++it;
+        continue;
       }
-    if (dropped) b = Boundaries(lines);
+      standing.Add(rulingsOf(it->first));
+      misaligned_.push_back(it->first);
+      it = edges_.erase(it);
+      dropped = true;
+    }
+    if (dropped) x_ = standing.Places();
   }
-  std::sort(misaligned.begin(), misaligned.end());
-  const int cols = b.columns();
-  if (cols < 1) return std::nullopt;
+  std::sort(misaligned_.begin(), misaligned_.end());
+  if (cols() < 1) return false;
 
-  const std::vector<std::vector<bool>> h = HorizontalSegments(lines, b);
-  std::vector<bool> ruling(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i)
-    ruling[i] = std::find(h[i].begin(), h[i].end(), true) != h[i].end();
-
+  const Boundaries b(x_);
+  std::vector<bool> ruling(n, false);
+  for (int i = 0; i < n; ++i)
+    if (!edges_.count(i)) ruling[i] = Any(HorizontalSegments(block_[i], rulingsOf(i), b));
   const int firstRuling = static_cast<int>(std::find(ruling.begin(), ruling.end(), true) - ruling.begin());
   const int lastRuling = static_cast<int>(ruling.rend() - std::find(ruling.rbegin(), ruling.rend(), true)) - 1;
-  if (firstRuling >= lastRuling) return std::nullopt;
-  if (firstRuling > 0 || lastRuling < static_cast<int>(lines.size()) - 1) {
-    *narrowed = {first + firstRuling, first + lastRuling};
-    return std::nullopt;
+  if (firstRuling >= lastRuling) return false;
+  if (firstRuling > 0 || lastRuling < n - 1) {
+    narrowed->first = block_.first + firstRuling;
+    narrowed->last = block_.first + lastRuling;
+    return false;
   }
-
-  std::vector<Band> bands;
   int previousRuling = -1;
-  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+  for (int i = 0; i < n; ++i) {
     if (!ruling[i]) continue;
-    if (previousRuling >= 0 && i > previousRuling + 1) bands.push_back({previousRuling + 1, i - 1});
+    if (previousRuling >= 0 && i > previousRuling + 1) bands_.push_back({previousRuling + 1, i - 1});
     previousRuling = i;
   }
-  const int rows = static_cast<int>(bands.size());
-  if (rows == 0) return std::nullopt;
+  return !bands_.empty();
+}
 
-  // Which boundaries each row draws, and which columns each pair of rows
-  // has a horizontal ruling between.
+std::vector<int> CellGrid::ColumnRulings() const {
+  std::vector<int> x = x_;
+  if (block_.from)
+    for (int& p : x) p += block_.from - 1;
+  return x;
+}
+
+std::vector<int> CellGrid::MisalignedLines() const {
+  std::vector<int> lines = misaligned_;
+  for (int& line : lines) line += block_.first;
+  return lines;
+}
+
+// The rows of a grid, read a strip at a time: the rows down to the next
+// one that is ruled below in every column, which no cell spans across.
+class CellGrid::Reader : public RowSource {
+ public:
+  explicit Reader(const CellGrid& grid) : g_(grid), b_(grid.x_) {}
+
+  bool Next(std::vector<Cell>* cells) override {
+    if (row_ == g_.rows()) return false;
+    if (row_ == stripEnd_) ReadStrip();
+    cells->clear();
+    for (; taken_ < strip_.size() && strip_[taken_].row == row_; ++taken_)
+      cells->push_back(std::move(strip_[taken_]));
+    ++row_;
+    return true;
+  }
+
+ private:
+  // Per column: a horizontal ruling between rows a and a + 1.
+  std::vector<bool> RuledBelow(int a) const {
+    std::vector<bool> ruled(b_.columns(), false);
+    for (int i = g_.bands_[a].last + 1; i < g_.bands_[a + 1].first; ++i) {
+      if (g_.edges_.count(i)) continue;  // a row of text, read by its own edges
+      const std::vector<bool> h =
+          HorizontalSegments(g_.block_[i], common::RulingsOf(g_.block_[i], g_.lineType_), b_);
+      for (int j = 0; j < b_.columns(); ++j) ruled[j] = ruled[j] || h[j];
+    }
+    return ruled;
+  }
+
+  CutLine Cut(int i) const {
+    const std::string_view line = g_.block_[i];
+    CutLine cut{EdgesOf(common::RulingsOf(line, g_.lineType_)), &g_.x_, CharacterStarts(line), {}};
+    if (auto e = g_.edges_.find(i); e != g_.edges_.end()) cut.x = &e->second;
+    cut.text = Blank(line, cut.edges);
+    return cut;
+  }
+
+  void ReadStrip();
+
+  const CellGrid& g_;
+  const Boundaries b_;
+  int row_ = 0, stripEnd_ = 0;
+  std::vector<Cell> strip_;  // the cells of rows row_..stripEnd_ - 1 not given out yet
+  size_t taken_ = 0;
+};
+
+void CellGrid::Reader::ReadStrip() {
+  const int top = row_, cols = b_.columns();
+  std::vector<std::vector<bool>> ruledBelow;  // of the strip's rows but its last
+  int bottom = top;
+  for (; bottom + 1 < g_.rows(); ++bottom) {
+    std::vector<bool> ruled = RuledBelow(bottom);
+    if (std::find(ruled.begin(), ruled.end(), false) == ruled.end()) break;
+    ruledBelow.push_back(std::move(ruled));
+  }
+  stripEnd_ = bottom + 1;
+  const int rows = stripEnd_ - top, firstLine = g_.bands_[top].first;
+  std::vector<CutLine> lines;
+  for (int i = firstLine; i <= g_.bands_[bottom].last; ++i) lines.push_back(Cut(i));
+  auto band = [&](int a) { return g_.bands_[top + a]; };  // of the strip's row a
+
+  // Which boundaries each row draws.
   std::vector<std::vector<bool>> vertical(rows, std::vector<bool>(cols + 1, false));
   for (int a = 0; a < rows; ++a)
-    for (int i = bands[a].first; i <= bands[a].last; ++i) {
-      if (!lines[i].edges.empty()) {
+    for (int i = band(a).first; i <= band(a).last; ++i) {
+      if (g_.edges_.count(i)) {
         std::fill(vertical[a].begin(), vertical[a].end(), true);  // one stroke for each edge
         continue;
       }
-      for (const common::Ruling& r : lines[i].rulings)
-        if (HasVerticalStroke(r.role)) vertical[a][b.BoundaryOf(r.pos)] = true;
+      for (const Ruling& r : lines[i - firstLine].edges) vertical[a][b_.BoundaryOf(r.pos)] = true;
     }
-  auto ruledBelow = [&](int a, int j) {
-    for (int i = bands[a].last + 1; i < bands[a + 1].first; ++i)
-      if (h[i][j]) return true;
-    return false;
-  };
 
   auto unit = [cols](int a, int j) { return a * cols + j; };
   UnionFind across(rows * cols), all(rows * cols);
@@ -288,7 +367,7 @@ std::optional<Table> ReadRange(const LineViews& doc, int first, int last,
         across.Join(unit(a, j), unit(a, j + 1));
         all.Join(unit(a, j), unit(a, j + 1));
       }
-      if (a + 1 < rows && !ruledBelow(a, j)) all.Join(unit(a, j), unit(a + 1, j));
+      if (a + 1 < rows && !ruledBelow[a][j]) all.Join(unit(a, j), unit(a + 1, j));
     }
 
   // A merged region that is no rectangle (rulings drawn half) is read row
@@ -306,20 +385,14 @@ std::optional<Table> ReadRange(const LineViews& doc, int first, int last,
     return e.units == (e.bottom - e.top + 1) * (e.right - e.left + 1);
   };
 
-  Table table;
-  table.rows = rows;
-  table.cols = cols;
-  table.columnRulings = b.positions();
-  table.firstLine = first;
-  table.lastLine = last;
-  for (int i : misaligned) table.misalignedLines.push_back(first + i);
+  strip_.clear();
+  taken_ = 0;
   std::vector<bool> placed(rows * cols, false);
-  table.cells.reserve(static_cast<size_t>(rows) * cols);  // no copy of a long table while it grows
   for (int a = 0; a < rows; ++a)
     for (int j = 0; j < cols; ++j) {
       if (placed[unit(a, j)]) continue;
       const Extent& e = extent[all.Find(unit(a, j))];
-      Cell cell{a, j, 1, 1, {}, {}, 0};
+      Cell cell{top + a, j, 1, 1, {}, {}, 0};
       if (rectangular(e)) {
         cell.rowSpan = e.bottom - e.top + 1;
         cell.colSpan = e.right - e.left + 1;
@@ -331,29 +404,14 @@ std::optional<Table> ReadRange(const LineViews& doc, int first, int last,
       for (int r = 0; r < cell.rowSpan; ++r)
         for (int c = 0; c < cell.colSpan; ++c) placed[unit(a + r, j + c)] = true;
       const int right = j + cell.colSpan - 1;
-      for (int i = bands[a].first; i <= bands[a + cell.rowSpan - 1].last; ++i)
-        cell.lines.push_back(Segment(lines[i], b, j, right));
-      cell.width = b.Width(j, right);
+      for (int i = band(a).first; i <= band(a + cell.rowSpan - 1).last; ++i)
+        cell.lines.push_back(Segment(lines[i - firstLine], j, right));
+      cell.width = b_.Width(j, right);
       cell.text = JoinCellLines(cell.lines, cell.width);
-      // Only the head rows and the last row are looked at again (a report's
-      // pages are joined there): a long table keeps its texts alone.
-      if (a >= kRowsKeptWhole && a + cell.rowSpan < rows) std::vector<Bytes>().swap(cell.lines);
-      table.cells.push_back(std::move(cell));
+      strip_.push_back(std::move(cell));
     }
-  return table;
 }
 
-}  // namespace
-
-std::optional<Table> ReadCellGrid(const LineViews& doc, int first, int last,
-                                  std::string_view lineType) {
-  for (;;) {
-    std::pair<int, int> narrowed{-1, -1};
-    std::optional<Table> table = ReadRange(doc, first, last, lineType, &narrowed);
-    if (narrowed.first < 0) return table;
-    first = narrowed.first;
-    last = narrowed.second;
-  }
-}
+std::unique_ptr<RowSource> CellGrid::Rows() const { return std::make_unique<Reader>(*this); }
 
 }  // namespace moxitab

@@ -43,7 +43,7 @@ std::string ReadInput(const State& s) {
   return common::ReadWholeFile(path);
 }
 
-std::vector<Table> ChosenTables(const State& s, std::vector<Table> tables) {
+std::vector<DocumentTable> ChosenTables(const State& s, std::vector<DocumentTable> tables) {
   if (tables.empty()) throw RunFailure{InputName(s) + " holds no ruled table"};
   if (s.tableNumber == 0) return tables;
   if (s.tableNumber > static_cast<int>(tables.size()))
@@ -68,7 +68,7 @@ Document ReadDocument(const State& s) {
                      std::to_string(f.column) + ": " + common::FaultReason(f) +
                      "; the document is not read"};
   }
-  Document d{std::move(doc.text), {}};
+  Document d{std::move(doc.text), {}};  // the tables read their rows from it
   d.lines = SplitLineViews(d.text);
   return d;
 }
@@ -92,29 +92,28 @@ bool TakeWhatIsHeld(State& s, const std::vector<Unheld>& unheld, const std::stri
 }  // namespace
 
 void ExportTables(State& s) {
-  std::vector<Table> tables;
-  {
-    const Document doc = ReadDocument(s);  // the tables hold what they need of it
-    tables = ChosenTables(s, FindTables(doc.lines));
-  }
-  for (const Table& t : tables)
-    for (int line : t.misalignedLines)
+  const Document doc = ReadDocument(s);
+  const std::vector<DocumentTable> tables = ChosenTables(s, FindTables(doc.lines));
+  for (const DocumentTable& t : tables)
+    for (int line : t.MisalignedLines())
       s.warnings.push_back(InputName(s) + ": line " + std::to_string(line + 1) +
                            ": its rulings do not stand under the table's frame; its cells may be "
                            "read into other columns");
-  Bytes gb;
+  // The tables are read as they are written: only their rows on the way
+  // are held besides the document.
+  const Write write = [&](const Bytes& gb) { WriteOutput(s, ToDataSide(gb, s.encoding)); };
   switch (s.command) {
-    case Command::kCsv:
-      TablesAsCsv(tables, [&](const Bytes& record) { s.output += ToDataSide(record, s.encoding); });
-      return;
-    case Command::kHtml:
-      gb = TablesAsHtml(tables, s.encoding == Encoding::kUtf8 ? "utf-8" : "gb2312");
+    case Command::kCsv: WriteTablesAsCsv(tables, write); break;
+    case Command::kHtml: {
       // GB2312 text with characters beyond it is written in GB18030 and says so.
-      if (s.encoding != Encoding::kUtf8 && common::HoldsExtraCharacters(gb)) gb = TablesAsHtml(tables, "gb18030");
+      const char* charset = s.encoding == Encoding::kUtf8 ? "utf-8"
+                            : AnyCellText(tables, common::HoldsExtraCharacters) ? "gb18030"
+                                                                                : "gb2312";
+      WriteTablesAsHtml(tables, charset, write);
       break;
-    default: gb = TablesAsMarkdown(tables); break;
+    }
+    default: WriteTablesAsMarkdown(tables, write); break;
   }
-  s.output = ToDataSide(gb, s.encoding);
 }
 
 void ImportTable(State& s) {

@@ -40,15 +40,6 @@ Bytes EscapeMarkdown(const Bytes& text) {
   return out;
 }
 
-// The rows of the table's head: the first row, and the rows that cells
-// begun there reach down into.
-int HeadRows(const Table& t) {
-  int head = 1;
-  for (const Cell& c : t.cells)
-    if (c.row < head) head = std::max(head, c.row + c.rowSpan);
-  return head;
-}
-
 // Rulings, as the document draws them, so that merged cells show.
 constexpr char kStyle[] =
     "<style>\n"
@@ -56,71 +47,86 @@ constexpr char kStyle[] =
     "th, td { border: 1px solid; padding: 0.15em 0.5em; vertical-align: top; text-align: left; }\n"
     "</style>\n";
 
-}  // namespace
-
-Bytes TablesAsCsv(const std::vector<Table>& tables) {
-  Bytes out;
-  TablesAsCsv(tables, [&](const Bytes& record) { out += record; });
-  return out;
+// Each row of the table with its number, the cells that begin in it.
+template <typename EachRow>
+void ForEachRow(const DocumentTable& table, EachRow each) {
+  const std::unique_ptr<RowSource> rows = table.Rows();
+  std::vector<Cell> cells;
+  for (int r = 0; rows->Next(&cells); ++r) each(r, cells);
 }
 
-void TablesAsCsv(const std::vector<Table>& tables, const std::function<void(const Bytes&)>& write) {
+// A row's texts by column: a merged cell's text in its first unit.
+std::vector<Bytes> RowTexts(const DocumentTable& table, std::vector<Cell>& cells) {
+  std::vector<Bytes> texts(table.cols());
+  for (Cell& c : cells) texts[c.col] = std::move(c.text);
+  return texts;
+}
+
+}  // namespace
+
+bool AnyCellText(const std::vector<DocumentTable>& tables,
+                 const std::function<bool(std::string_view)>& holds) {
+  for (const DocumentTable& t : tables) {
+    const std::unique_ptr<RowSource> rows = t.Rows();
+    std::vector<Cell> cells;
+    while (rows->Next(&cells))
+      for (const Cell& c : cells)
+        if (holds(c.text)) return true;
+  }
+  return false;
+}
+
+void WriteTablesAsCsv(const std::vector<DocumentTable>& tables, const Write& write) {
   for (size_t t = 0; t < tables.size(); ++t) {
     if (t) write("\r\n");
-    // Row by row: a long table is not copied into a grid of texts first.
-    const Table& table = tables[t];
-    size_t c = 0;
-    std::vector<std::vector<Bytes>> row(1, std::vector<Bytes>(table.cols));
-    for (int r = 0; r < table.rows; ++r) {
-      std::fill(row[0].begin(), row[0].end(), Bytes());
-      for (; c < table.cells.size() && table.cells[c].row == r; ++c) row[0][table.cells[c].col] = table.cells[c].text;
-      write(WriteCsv(row));
-    }
+    ForEachRow(tables[t], [&](int, std::vector<Cell>& cells) {
+      write(WriteCsv(std::vector<std::vector<Bytes>>{RowTexts(tables[t], cells)}));
+    });
   }
 }
 
-Bytes TablesAsHtml(const std::vector<Table>& tables, const std::string& charset) {
-  Bytes out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"" + charset +
-              "\"/>\n<title>Tables</title>\n" + kStyle + "</head>\n<body>\n";
-  for (const Table& t : tables) {
-    out += "<table>\n";
-    const int head = HeadRows(t);
-    size_t c = 0;
-    for (int r = 0; r < t.rows; ++r) {
-      out += "<tr>";
+void WriteTablesAsHtml(const std::vector<DocumentTable>& tables, const std::string& charset,
+                       const Write& write) {
+  write("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"" + charset + "\"/>\n<title>Tables</title>\n" +
+        kStyle + "</head>\n<body>\n");
+  for (const DocumentTable& t : tables) {
+    write("<table>\n");
+    // The head: the first row, and the rows that cells begun there reach
+    // down into.
+    int head = 1;
+    ForEachRow(t, [&](int r, std::vector<Cell>& cells) {
+      if (r < head)
+        for (const Cell& c : cells) head = std::max(head, c.row + c.rowSpan);
       const char* tag = r < head ? "th" : "td";
-      for (; c < t.cells.size() && t.cells[c].row == r; ++c) {
-        const Cell& cell = t.cells[c];
+      Bytes out = "<tr>";
+      for (const Cell& cell : cells) {
         out += std::string("<") + tag;
         if (cell.colSpan > 1) out += " colspan=\"" + std::to_string(cell.colSpan) + "\"";
         if (cell.rowSpan > 1) out += " rowspan=\"" + std::to_string(cell.rowSpan) + "\"";
         out += ">" + EscapeHtml(cell.text) + "</" + tag + ">";
       }
-      out += "</tr>\n";
-    }
-    out += "</table>\n";
+      write(out + "</tr>\n");
+    });
+    write("</table>\n");
   }
-  out += "</body>\n</html>\n";
-  return out;
+  write("</body>\n</html>\n");
 }
 
-Bytes TablesAsMarkdown(const std::vector<Table>& tables) {
-  Bytes out;
+void WriteTablesAsMarkdown(const std::vector<DocumentTable>& tables, const Write& write) {
   for (size_t t = 0; t < tables.size(); ++t) {
-    if (t) out += "\n";
-    const std::vector<std::vector<Bytes>> grid = TextGrid(tables[t]);
-    for (size_t r = 0; r < grid.size(); ++r) {
-      out += "|";
-      for (const Bytes& text : grid[r]) out += " " + EscapeMarkdown(text) + " |";
+    if (t) write("\n");
+    ForEachRow(tables[t], [&](int r, std::vector<Cell>& cells) {
+      Bytes out = "|";
+      for (const Bytes& text : RowTexts(tables[t], cells)) out += " " + EscapeMarkdown(text) + " |";
       out += "\n";
       if (r == 0) {
         out += "|";
-        for (size_t c = 0; c < grid[r].size(); ++c) out += " --- |";
+        for (int c = 0; c < tables[t].cols(); ++c) out += " --- |";
         out += "\n";
       }
-    }
+      write(out);
+    });
   }
-  return out;
 }
 
 }  // namespace moxitab

@@ -7,7 +7,6 @@
 #include "common/linetypes.h"
 #include "common/rulings.h"
 #include "common/text.h"
-#include "moxitab/cell_grid.h"
 #include "moxitab/report_pages.h"
 
 namespace moxitab {
@@ -97,36 +96,9 @@ std::vector<Run> SideBySide(const LineViews& lines, const Run& run) {
   return spans;
 }
 
-// Byte columns from..to of a line; a character cut at either edge is left out.
-Bytes Columns(std::string_view line, int from, int to) {
-  if (from > static_cast<int>(line.size())) return Bytes();
-  int begin = from - 1, end = std::min(to, static_cast<int>(line.size()));
-  if (begin > 0 && common::IsSecondByte(line, begin + 1)) ++begin;
-  if (end > begin && common::IsHighByte(static_cast<unsigned char>(line[end - 1])) &&
-      !common::IsSecondByte(line, end))
-    --end;
-  return end > begin ? Bytes(line.substr(begin, end - begin)) : Bytes();
-}
-
-std::optional<Table> ReadRun(const LineViews& lines, const Run& run) {
-  const std::string lineType = common::LoadLineType(run.type);
-  if (run.from == 0) return ReadCellGrid(lines, run.first, run.last, lineType);
-  std::vector<Bytes> part;
-  for (int i = run.first; i <= run.last; ++i) part.push_back(Columns(lines[i], run.from, run.to));
-  std::optional<Table> t = ReadCellGrid(ViewsOf(part), 0, run.last - run.first, lineType);
-  if (!t) return t;
-  t->firstLine += run.first;
-  t->lastLine += run.first;
-  for (int& line : t->misalignedLines) line += run.first;
-  for (int& x : t->columnRulings) x += run.from - 1;
-  return t;
-}
-
 }  // namespace
 
-std::vector<Table> FindTables(const std::vector<Bytes>& lines) { return FindTables(ViewsOf(lines)); }
-
-std::vector<Table> FindTables(const LineViews& lines) {
+std::vector<DocumentTable> FindTables(const LineViews& lines) {
   std::vector<Run> runs;
   for (int type = 1; type <= kLineTypes; ++type)
     for (const Run& run : RunsOfType(lines, type)) {
@@ -136,10 +108,12 @@ std::vector<Table> FindTables(const LineViews& lines) {
   std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
     return std::tie(a.first, a.from, a.type) < std::tie(b.first, b.from, b.type);
   });
-  std::vector<Table> tables;
+  std::vector<CellGrid> grids;
   for (const Run& run : runs)
-    if (std::optional<Table> t = ReadRun(lines, run)) tables.push_back(std::move(*t));
-  return JoinReportPages(std::move(tables), lines);
+    if (std::optional<CellGrid> grid = CellGrid::Read({&lines, run.first, run.last, run.from, run.to},
+                                                      common::LoadLineType(run.type)))
+      grids.push_back(std::move(*grid));
+  return JoinReportPages(std::move(grids), lines);
 }
 
 }  // namespace moxitab

@@ -8,11 +8,11 @@
 #pragma once
 #include <vector>
 
-#include "moxitab/table.h"
+#include "moxitab/report_pages.h"
 
 namespace moxitab {
 
-std::vector<Table> FindTables(const LineViews& lines);
-std::vector<Table> FindTables(const std::vector<Bytes>& lines);
+// The lines must outlive the tables: their rows are read from them.
+std::vector<DocumentTable> FindTables(const LineViews& lines);
 
 }  // namespace moxitab

@@ -55,9 +55,14 @@ void BlankControlCharacters(CsvRows& rows) {
 
 std::vector<Unheld> ValuesReadBackOtherwise(const CsvRows& rows, const std::vector<Bytes>& lines,
                                             std::string_view lineType, CsvRows* readBack) {
-  const std::optional<Table> table =
-      ReadCellGrid(ViewsOf(lines), 0, static_cast<int>(lines.size()) - 1, lineType);
-  const std::vector<std::vector<Bytes>> grid = table ? TextGrid(*table) : std::vector<std::vector<Bytes>>();
+  const LineViews views = ViewsOf(lines);
+  Table table;
+  if (const std::optional<CellGrid> read =
+          CellGrid::Read({&views, 0, static_cast<int>(lines.size()) - 1}, lineType)) {
+    table.cols = read->cols();
+    ReadAllRows(*read->Rows(), &table);
+  }
+  const std::vector<std::vector<Bytes>> grid = TextGrid(table);
   std::vector<Unheld> found;
   *readBack = rows;
   for (size_t r = 0; r < rows.size(); ++r)

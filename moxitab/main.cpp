@@ -11,12 +11,27 @@
 #include "moxitab/options.h"
 #include "moxitab/state.h"
 
+namespace {
+
+void WriteWarnings(moxitab::State& state) {
+  for (const std::string& w : state.warnings) common::WriteStandardError("moxitab: " + w + "\n");
+  state.warnings.clear();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // The large blocks of a long document (its text, the cells of a long
-  // table) are given back to the system when they are freed, instead of
+  // The large blocks of a long document (its text, the lines of a long
+  // CSV) are given back to the system when they are freed, instead of
   // raising the threshold and leaving them in the heap for good.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   moxitab::State state;
+  // What the run has to say comes before its output, as the output is
+  // written while it is made.
+  state.flush = [&state](std::string_view bytes) {
+    WriteWarnings(state);
+    common::WriteStandardOutput(bytes);
+  };
   const std::string wrong = moxitab::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), state);
   try {
     if (!wrong.empty()) {
@@ -24,7 +39,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     moxitab::RunCommand(state);
-    for (const std::string& w : state.warnings) common::WriteStandardError("moxitab: " + w + "\n");
+    WriteWarnings(state);
     common::WriteStandardOutput(state.output);
   } catch (const moxitab::RunFailure& f) {
     try {

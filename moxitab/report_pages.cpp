@@ -8,50 +8,41 @@ namespace moxitab {
 
 namespace {
 
-bool PageMarkBetween(const Table& a, const Table& b, const LineViews& lines) {
-  for (int i = a.lastLine + 1; i < b.firstLine; ++i)
+bool PageMarkBetween(const CellGrid& a, const CellGrid& b, const LineViews& lines) {
+  for (int i = a.LastLine() + 1; i < b.FirstLine(); ++i)
     if (lines[i].find("^^") != std::string_view::npos) return true;
   return false;
 }
 
-bool ContinuesOnNextPage(const Table& a, const Table& b, const LineViews& lines) {
-  return b.firstLine > a.lastLine && a.cols == b.cols && a.columnRulings == b.columnRulings &&
+bool ContinuesOnNextPage(const CellGrid& a, const CellGrid& b, const LineViews& lines) {
+  return b.FirstLine() > a.LastLine() && a.cols() == b.cols() && a.ColumnRulings() == b.ColumnRulings() &&
          PageMarkBetween(a, b, lines);
 }
 
-// The cells that begin in rows 0..n-1, and whether they all end there.
-std::vector<Cell> TopRows(const Table& t, int n, bool* closed) {
-  std::vector<Cell> top;
-  *closed = true;
-  for (const Cell& c : t.cells) {
-    if (c.row >= n) continue;
-    if (c.row + c.rowSpan > n) *closed = false;
-    top.push_back(c);
-  }
-  return top;
-}
-
-// How many whole top rows the two tables have alike.
-int CommonHead(const Table& first, const Table& page) {
-  int head = 0;
-  for (int n = 1; n <= std::min(first.rows, page.rows); ++n) {
-    bool closedFirst, closedPage;
-    std::vector<Cell> a = TopRows(first, n, &closedFirst), b = TopRows(page, n, &closedPage);
-    if (a != b) break;
-    if (closedFirst && closedPage) head = n;
+// How many whole top rows (no cell of them reaching further down) the two
+// grids have alike, up to most.
+int CommonHead(const CellGrid& first, const CellGrid& page, int most) {
+  const std::unique_ptr<RowSource> a = first.Rows(), b = page.Rows();
+  std::vector<Cell> above, below;
+  int head = 0, reach = 0;  // reach: the row under the lowest cell begun so far
+  for (int n = 1; n <= std::min({first.rows(), page.rows(), most}); ++n) {
+    a->Next(&above);
+    b->Next(&below);
+    if (above != below) break;
+    for (const Cell& c : above) reach = std::max(reach, c.row + c.rowSpan);
+    if (reach <= n) head = n;
   }
   return head;
 }
 
-// The cells that begin in row r, when none of them spans rows.
-std::vector<Cell*> RowCells(Table& t, int r) {
-  std::vector<Cell*> row;
-  for (Cell& c : t.cells) {
-    if (c.row != r) continue;
+// The cells of a row, when none of them spans rows.
+std::vector<Cell*> SingleRowCells(std::vector<Cell>& row) {
+  std::vector<Cell*> cells;
+  for (Cell& c : row) {
     if (c.rowSpan != 1) return {};
-    row.push_back(&c);
+    cells.push_back(&c);
   }
-  return row;
+  return cells;
 }
 
 // A cell whose last line runs to its right ruling (or stops one byte
@@ -88,47 +79,100 @@ void JoinInto(const std::vector<Cell*>& above, const std::vector<Cell*>& below) 
   }
 }
 
-Table JoinPages(std::vector<Table> pages) {
-  int head = pages[0].rows;
-  for (size_t k = 1; k < pages.size(); ++k) head = std::min(head, CommonHead(pages[0], pages[k]));
-  Table joined = std::move(pages[0]);
-  for (size_t k = 1; k < pages.size(); ++k) {
-    int skip = head;  // rows of this page that are not added
-    if (skip < pages[k].rows) {
-      const std::vector<Cell*> above = RowCells(joined, joined.rows - 1);
-      const std::vector<Cell*> below = RowCells(pages[k], head);
-      if (GoesOnFromAbove(above, below)) {
-        JoinInto(above, below);
-        ++skip;
+// The rows of the pages one after another. The last row read is held
+// back until the next page shows whether it goes on there.
+class JoinedRows : public RowSource {
+ public:
+  JoinedRows(const std::vector<CellGrid>& pages, int head)
+      : pages_(pages), head_(head), page_(pages[0].Rows()) {}
+
+  bool Next(std::vector<Cell>* cells) override {
+    std::vector<Cell> row;
+    for (;;) {
+      if (page_->Next(&row)) {
+        if (Hold(row, cells)) return true;
+        continue;
+      }
+      if (k_ + 1 == pages_.size()) break;
+      page_ = pages_[++k_].Rows();
+      for (int r = 0; r < head_; ++r) page_->Next(&row);
+      if (head_ < pages_[k_].rows()) {
+        page_->Next(&row);
+        const std::vector<Cell*> above = SingleRowCells(held_), below = SingleRowCells(row);
+        if (GoesOnFromAbove(above, below)) JoinInto(above, below);
+        else if (Hold(row, cells)) return true;
       }
     }
-    const int shift = joined.rows - skip;
-    for (Cell c : pages[k].cells) {
-      if (c.row < skip) continue;
-      c.row += shift;
-      joined.cells.push_back(std::move(c));
-    }
-    joined.rows += pages[k].rows - skip;
-    joined.lastLine = pages[k].lastLine;
-    joined.misalignedLines.insert(joined.misalignedLines.end(), pages[k].misalignedLines.begin(),
-                                  pages[k].misalignedLines.end());
+    if (!holding_) return false;
+    holding_ = false;
+    GiveOut(held_, cells);
+    return true;
   }
-  return joined;
-}
+
+ private:
+  // Holds row back; the row held before it, if any, goes to *cells.
+  bool Hold(std::vector<Cell>& row, std::vector<Cell>* cells) {
+    const bool gave = holding_;
+    if (gave) GiveOut(held_, cells);
+    held_ = std::move(row);
+    holding_ = true;
+    return gave;
+  }
+  void GiveOut(std::vector<Cell>& row, std::vector<Cell>* cells) {
+    for (Cell& c : row) c.row = given_;
+    ++given_;
+    *cells = std::move(row);
+  }
+
+  const std::vector<CellGrid>& pages_;
+  const int head_;
+  size_t k_ = 0;  // the page being read
+  std::unique_ptr<RowSource> page_;
+  std::vector<Cell> held_;
+  bool holding_ = false;
+  int given_ = 0;  // rows given out
+};
 
 }  // namespace
 
-std::vector<Table> JoinReportPages(std::vector<Table> tables, const LineViews& lines) {
-  std::vector<Table> joined;
-  size_t i = 0;
-  while (i < tables.size()) {
-    std::vector<Table> pages{std::move(tables[i])};
-    ++i;
-    while (i < tables.size() && ContinuesOnNextPage(pages.back(), tables[i], lines))
-      pages.push_back(std::move(tables[i++]));
-    joined.push_back(pages.size() == 1 ? std::move(pages[0]) : JoinPages(std::move(pages)));
+std::vector<int> DocumentTable::MisalignedLines() const {
+  std::vector<int> lines;
+  for (const CellGrid& page : pages_) {
+    const std::vector<int> own = page.MisalignedLines();
+    lines.insert(lines.end(), own.begin(), own.end());
   }
-  return joined;
+  return lines;
+}
+
+std::unique_ptr<RowSource> DocumentTable::Rows() const {
+  if (pages_.size() == 1) return pages_[0].Rows();
+  return std::make_unique<JoinedRows>(pages_, head_);
+}
+
+Table DocumentTable::Whole() const {
+  Table t;
+  t.cols = cols();
+  t.columnRulings = pages_[0].ColumnRulings();
+  t.firstLine = pages_[0].FirstLine();
+  t.lastLine = pages_.back().LastLine();
+  t.misalignedLines = MisalignedLines();
+  ReadAllRows(*Rows(), &t);
+  return t;
+}
+
+std::vector<DocumentTable> JoinReportPages(std::vector<CellGrid> grids, const LineViews& lines) {
+  std::vector<DocumentTable> tables;
+  size_t i = 0;
+  while (i < grids.size()) {
+    DocumentTable t(std::move(grids[i++]));
+    std::vector<CellGrid>& pages = t.pages_;
+    while (i < grids.size() && ContinuesOnNextPage(pages.back(), grids[i], lines))
+      pages.push_back(std::move(grids[i++]));
+    t.head_ = pages[0].rows();
+    for (size_t k = 1; k < pages.size(); ++k) t.head_ = CommonHead(pages[0], pages[k], t.head_);
+    tables.push_back(std::move(t));
+  }
+  return tables;
 }
 
 }  // namespace moxitab

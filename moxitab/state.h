@@ -1,7 +1,9 @@
 // The one state of a moxitab run: what the command line asked for and
 // what the run has to write.
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace moxitab {
@@ -19,7 +21,13 @@ struct State {
 
   std::string output;                 // for standard output
   std::vector<std::string> warnings;  // for standard error; the run succeeds
+  // Set by the program: takes output as it grows (see WriteOutput), so
+  // that a long result is written as it is made rather than held whole.
+  std::function<void(std::string_view)> flush;
 };
+
+// Adds bytes to the output; a large part of it goes to flush at once.
+void WriteOutput(State& state, std::string_view bytes);
 
 // A failure of the run: the message goes to standard error, status 1.
 struct RunFailure {

@@ -23,13 +23,22 @@ struct Cell {
   int row = 0, col = 0;           // 0-based top-left unit
   int rowSpan = 1, colSpan = 1;
   Bytes text;
-  // Its bytes on each line between its rulings; kept for the first rows
-  // of a table and its last one (where report pages join), empty between.
-  std::vector<Bytes> lines;
+  std::vector<Bytes> lines;  // its bytes on each line between its rulings
   int width = 0;             // bytes between its rulings
   bool operator==(const Cell&) const = default;
 };
 
+// The cells of a table read row after row, so that a long table is never
+// held whole: each row gives the cells that begin in it, by column (a row
+// that cells from above cover alone gives none).
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  // The next row's cells in *cells; false after the last row.
+  virtual bool Next(std::vector<Cell>* cells) = 0;
+};
+
+// A table read whole.
 struct Table {
   int rows = 0, cols = 0;
   std::vector<Cell> cells;        // ordered by row, then column
@@ -39,6 +48,9 @@ struct Table {
   // frame (its rule lines): their cells may be read into other columns.
   std::vector<int> misalignedLines;
 };
+
+// The rest of a table's rows read into table (cells and rows).
+void ReadAllRows(RowSource& rows, Table* table);
 
 // Texts by row and column: a merged cell's text in its first unit, the
 // other units it covers empty.

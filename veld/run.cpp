@@ -1,5 +1,7 @@
 #include "veld/run.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "common/console.h"
@@ -48,8 +50,16 @@ bool OutputIsOwnFile(const Bytes& output, const std::vector<Bytes>& own) {
     return std::filesystem::path(common::ResolveName(name)).lexically_normal();
   };
   std::filesystem::path target = path(output);
-  for (const Bytes& name : own)
+  // The report takes the place of the entry at its name: the file there
+  // may be one of them under another name (read through a link).
+  struct stat out;
+  const bool outExists = lstat(target.c_str(), &out) == 0;
+  for (const Bytes& name : own) {
     if (path(name) == target) return true;
+    struct stat st;
+    if (outExists && stat(path(name).c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
+      return true;
+  }
   return false;
 }
 

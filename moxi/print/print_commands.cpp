@@ -1,6 +1,7 @@
 // Ctrl+P and Ctrl+T: the print dialog, then the job.
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/linetypes.h"
@@ -15,6 +16,18 @@ namespace moxi {
 
 namespace {
 
+// Lines first..last of the document, read from the line table as the job
+// prints them.
+class DocumentLines : public print::LineSource {
+ public:
+  DocumentLines(int first, int last) : first_(first), count_(std::max(last - first + 1, 0)) {}
+  size_t Count() const override { return static_cast<size_t>(count_); }
+  std::string_view Line(size_t i) const override { return LineView(first_ + static_cast<int>(i)); }
+
+ private:
+  int first_, count_;
+};
+
 void PrintLines(int first, int last, bool cellInsertion, const char* title) {
   CursorMark mark = MarkCursor();
   print::CellInsertion cells;
@@ -26,10 +39,7 @@ void PrintLines(int first, int last, bool cellInsertion, const char* title) {
   std::string notice;
   std::optional<print::PrintRequest> request = print::AskPrintRequest(common::Gb(title));
   if (request) {
-    std::vector<Bytes> lines;
-    for (int n = std::max(first, 1); n <= std::min(last, E().lineCount); ++n)
-      lines.emplace_back(LineView(n));
-    notice = print::RunPrintJob(*request, lines, cells);
+    notice = print::RunPrintJob(*request, DocumentLines(std::max(first, 1), std::min(last, E().lineCount)), cells);
   }
   RedrawScreenAt(mark);
   if (!notice.empty()) ShowStatusNotice(notice);

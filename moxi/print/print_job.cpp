@@ -64,12 +64,11 @@ common::PrintJobInfo JobInfo() {
 
 }  // namespace
 
-std::string RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& lines,
-                        const CellInsertion& cells) {
+std::string RunPrintJob(const PrintRequest& request, const LineSource& lines, const CellInsertion& cells) {
   const Layout layout = CurrentLayout();
-  std::vector<Page> pages = request.mode == '1'
-                                ? FixedPages(lines, layout, request.firstPageNumber)
-                                : MarkedPages(lines);
+  const Pagination pages = request.mode == '1'
+                               ? Pagination::Fixed(lines.Count(), layout, request.firstPageNumber)
+                               : Pagination::Marked(lines);
   std::unique_ptr<common::OutputStream> out = common::OpenPrintOutput(request.destination, JobInfo());
   // A document of pages has no printer to take the codes.
   const Bytes codes = out->Paged() ? Bytes() : E().printerCodes;
@@ -78,23 +77,34 @@ std::string RunPrintJob(const PrintRequest& request, const std::vector<Bytes>& l
   const common::PrintedBeyond beyond = out->Paged()      ? common::PrintedBeyond::kAsText
                                        : out->IsDevice() ? common::PrintedBeyond::kMark
                                                          : common::PrintedBeyond::kGb18030;
-  for (size_t p = 0; p < pages.size(); ++p) {
-    ShowProgress(p + 1, pages.size());
-    for (const PageLine& line : pages[p].lines) {
+  // A page goes out in one write rather than a write a line.
+  Bytes pending;
+  auto send = [&] {
+    if (pending.empty()) return;
+    out->Write(pending);
+    pending.clear();
+  };
+  for (size_t p = 0; p < pages.PageCount(); ++p) {
+    ShowProgress(p + 1, pages.PageCount());
+    const Page page = pages.PageAt(p);
+    for (const PageLine& line : page.lines) {
       try {
         PollF1();
       } catch (const common::F1Interrupt&) {
+        send();
         out->Close();  // what went out before F1 stays printed
         throw;
       }
-      out->Write(SentBytes(line, layout.leftMargin, codes, cells, beyond));
+      pending += SentBytes(line, lines, layout.leftMargin, codes, cells, beyond);
     }
     if (out->Paged()) {
+      send();
       out->EndPage();
       continue;
     }
-    for (int i = 0; i < pages[p].gapLines; ++i) out->Write("\r\n");
-    if (pages[p].pauseAfter && out->IsDevice() && !PageBreakPause(*out)) break;
+    for (int i = 0; i < page.gapLines; ++i) pending += "\r\n";
+    send();
+    if (page.pauseAfter && out->IsDevice() && !PageBreakPause(*out)) break;
   }
   out->Close();
   return out->Notice();

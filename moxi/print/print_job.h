@@ -6,14 +6,14 @@
 
 #include "common/text.h"
 #include "moxi/print/line_output.h"
+#include "moxi/print/line_source.h"
 #include "moxi/print/print_dialog.h"
 
 namespace moxi::print {
 
-// Sends lines with the layout values of the editor state. F1 interrupts
+// Sends lines (read as each goes out) with the layout values of the editor state. F1 interrupts
 // (common::F1Interrupt); a device or file failure is a common::FileError.
 // Returns what the finished job has to tell the user (empty: nothing).
-std::string RunPrintJob(const PrintRequest& request, const std::vector<common::Bytes>& lines,
-                 const CellInsertion& cells);
+std::string RunPrintJob(const PrintRequest& request, const LineSource& lines, const CellInsertion& cells);
 
 }  // namespace moxi::print

@@ -354,12 +354,15 @@ TEST(PdfOutput, LinesAndPageEndsMakeThePages) {
 
 TEST(PdfOutput, FailuresLeaveNoPdfBehind) {
   ScratchDir dir;
-  // A folder that does not exist.
-  {
-    auto out = common::OpenPrintOutput("NOWHERE/OUT.PDF");
-    out->Write("x\r\n");
-    EXPECT_THROW(out->Close(), common::FileError);
-  }
+  // A folder that does not exist: the job fails as it starts.
+  EXPECT_THROW(
+      {
+        auto out = common::OpenPrintOutput("NOWHERE/OUT.PDF");
+        out->Write("x\r\n");
+        out->Close();
+      },
+      common::FileError);
+  EXPECT_FALSE(common::FileExists("NOWHERE"));
   // A full disk (a file size limit): the old file stays, no temporary is left.
   WriteFile("OUT.PDF", "old");
   struct rlimit old;
@@ -370,6 +373,21 @@ TEST(PdfOutput, FailuresLeaveNoPdfBehind) {
   auto out = common::OpenPrintOutput("OUT.PDF");
   out->Write(Gb("中文表格") + "\r\n");
   EXPECT_THROW(out->Close(), common::FileError);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(ReadFile("OUT.PDF"), "old");
+  EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "temporary file left behind";
+  // The disk full half way through a long job, as its pages go out: the
+  // page that does not fit fails, and the job dropped leaves the old file.
+  setrlimit(RLIMIT_FSIZE, &small);
+  {
+    auto out = common::OpenPrintOutput("OUT.PDF");
+    EXPECT_THROW(
+        for (int page = 1; page <= 2000; ++page) {
+          for (int row = 0; row < 58; ++row) out->Write(Gb("中文表格") + std::to_string(page * 100 + row) + "\r\n");
+          out->EndPage();
+        },
+        common::FileError);
+  }
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(ReadFile("OUT.PDF"), "old");
   EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "temporary file left behind";

@@ -1,5 +1,6 @@
 // Ruled tables for the tests, drawn with the light box characters (line
-// type 3) in UTF-8 and turned into GB2312 lines of any line type.
+// type 3) in UTF-8 and turned into GB2312 lines of any line type, and the
+// tables read from such lines.
 #pragma once
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "common/linetypes.h"
 #include "common/text.h"
+#include "moxitab/document_tables.h"
 
 namespace moxitab_test {
 
@@ -24,6 +26,14 @@ inline std::vector<std::string> Drawn(const std::vector<std::string_view>& utf8,
     lines.push_back(gb);
   }
   return lines;
+}
+
+// The tables of the lines, each read whole.
+inline std::vector<moxitab::Table> WholeTables(const std::vector<std::string>& lines) {
+  const moxitab::LineViews views = moxitab::ViewsOf(lines);
+  std::vector<moxitab::Table> tables;
+  for (const moxitab::DocumentTable& t : moxitab::FindTables(views)) tables.push_back(t.Whole());
+  return tables;
 }
 
 }  // namespace moxitab_test

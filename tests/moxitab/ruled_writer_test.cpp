@@ -10,6 +10,8 @@
 namespace moxitab {
 namespace {
 
+using moxitab_test::WholeTables;
+
 std::vector<Bytes> Rows(const std::vector<std::vector<std::string>>& rows, int type) {
   std::vector<std::vector<Bytes>> gb;
   for (const auto& r : rows) {
@@ -40,7 +42,7 @@ TEST(RuledWriter, EveryLineTypeAndTheTableReadsBack) {
     SCOPED_TRACE(type);
     std::vector<Bytes> lines = Rows({{"a", "bc"}, {"", "中文"}}, type);
     EXPECT_EQ(lines.front().substr(0, 2), common::RoleChar(common::LoadLineType(type), common::kTopLeft));
-    std::vector<Table> tables = FindTables(lines);
+    std::vector<Table> tables = WholeTables(lines);
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(TextGrid(tables[0]), (std::vector<std::vector<Bytes>>{{"a", "bc"}, {"", common::Gb("中文")}}));
   }

@@ -13,6 +13,7 @@ namespace moxitab {
 namespace {
 
 using moxitab_test::Drawn;
+using moxitab_test::WholeTables;
 
 // Each row's cells as "text" or "text/rowspan x colspan" (UTF-8).
 std::vector<std::string> Cells(const Table& t) {
@@ -38,7 +39,7 @@ const std::vector<std::string_view> kSmall = {
 TEST(TableReading, TheSameTableInEveryLineType) {
   for (int type = 1; type <= 5; ++type) {
     SCOPED_TRACE(type);
-    std::vector<Table> tables = FindTables(Drawn(kSmall, type));
+    std::vector<Table> tables = WholeTables(Drawn(kSmall, type));
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(Cells(tables[0]), (std::vector<std::string>{"名称 | 数量 | 甲", "苹果 | 12 | "}));
   }
@@ -47,13 +48,13 @@ TEST(TableReading, TheSameTableInEveryLineType) {
 TEST(TableReading, RulingsOfTwoLineTypesAreTwoTables) {
   std::vector<std::string> doc = Drawn(kSmall, 1);
   for (const std::string& l : Drawn(kSmall, 4)) doc.push_back(l);
-  std::vector<Table> tables = FindTables(doc);
+  std::vector<Table> tables = WholeTables(doc);
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(Cells(tables[1]), Cells(tables[0]));
 }
 
 TEST(TableReading, MissingRulingsMergeCellsAcrossColumnsAndRows) {
-  std::vector<Table> tables = FindTables(Drawn({
+  std::vector<Table> tables = WholeTables(Drawn({
       "┌────────┬────┐",
       "│  销售额        │        │",
       "├────┬───┤地区    │",
@@ -72,7 +73,7 @@ TEST(TableReading, MissingRulingsMergeCellsAcrossColumnsAndRows) {
 TEST(TableReading, MergedRegionThatIsNoRectangleIsReadRowByRow) {
   // The cell under "b" joins the one beside it and the one above: no
   // rectangle, so each row keeps its own run of columns.
-  std::vector<Table> tables = FindTables(Drawn({
+  std::vector<Table> tables = WholeTables(Drawn({
       "┌──┬──┐",
       "│a   │b   │",
       "├──┤    │",
@@ -84,7 +85,7 @@ TEST(TableReading, MergedRegionThatIsNoRectangleIsReadRowByRow) {
 }
 
 TEST(TableReading, LinesOfACellAreJoinedAsTheyRead) {
-  std::vector<Table> tables = FindTables(Drawn({
+  std::vector<Table> tables = WholeTables(Drawn({
       "┌─────┬────┐",
       "│ red and  │这是一个│",
       "│ green    │长的说明│",
@@ -102,7 +103,7 @@ TEST(TableReading, LinesOfACellAreJoinedAsTheyRead) {
 }
 
 TEST(TableReading, TitleAndPageLinesAreNoPartOfTheTable) {
-  std::vector<Table> tables = FindTables(Drawn({
+  std::vector<Table> tables = WholeTables(Drawn({
       "        物价表",
       "│ a stray line above │",
       "┌──┬──┐",
@@ -115,7 +116,7 @@ TEST(TableReading, TitleAndPageLinesAreNoPartOfTheTable) {
   }));
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(Cells(tables[0]), (std::vector<std::string>{"a | b"}));
-  EXPECT_TRUE(FindTables(Drawn({"plain text", "──────", "│ only verticals │"})).empty());
+  EXPECT_TRUE(WholeTables(Drawn({"plain text", "──────", "│ only verticals │"})).empty());
 }
 
 // A report of five records in pages of two, as veld.exe prints one.
@@ -144,7 +145,7 @@ std::vector<std::string> Report(bool headOnlyLastPage) {
 TEST(TableReading, ReportPagesAreOneTableWithoutTheRepeatedHeads) {
   for (bool headOnly : {false, true}) {
     SCOPED_TRACE(headOnly);
-    std::vector<Table> tables = FindTables(Report(headOnly));
+    std::vector<Table> tables = WholeTables(Report(headOnly));
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(Cells(tables[0]),
               (std::vector<std::string>{"序号 | NAME", "1 | 张三", "2 | 李四", "3 | 王五", "4 | 赵六",
@@ -156,7 +157,7 @@ TEST(TableReading, TablesWithoutAPageMarkBetweenThemStayApart) {
   std::vector<std::string> doc = Drawn(kSmall);
   doc.push_back(common::Gb("第 1 页"));
   for (const std::string& l : Drawn(kSmall)) doc.push_back(l);
-  EXPECT_EQ(FindTables(doc).size(), 2u);
+  EXPECT_EQ(WholeTables(doc).size(), 2u);
 }
 
 }  // namespace
@@ -177,7 +178,7 @@ TEST(TableReading, CellsOfAnyDocumentCoverTheirGridOnce) {
     std::vector<Bytes> lines(1 + random() % 30);
     for (Bytes& line : lines)
       for (int n = random() % 25; n > 0; --n) line += pieces[random() % pieces.size()];
-    for (const Table& t : FindTables(lines)) {
+    for (const Table& t : WholeTables(lines)) {
       std::vector<int> covered(t.rows * t.cols, 0);
       for (const Cell& c : t.cells) {
         ASSERT_TRUE(c.row >= 0 && c.col >= 0 && c.row + c.rowSpan <= t.rows && c.col + c.colSpan <= t.cols);

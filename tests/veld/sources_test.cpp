@@ -181,6 +181,26 @@ TEST(VeldSources, LineBreaksAndTabsInValuesPrintAsBlanks) {
   }
 }
 
+// The data file or the sample table read through a link: /O= naming the
+// file the link leads to would put the report in its place.
+TEST(VeldSources, OutputOverAFileReadThroughALinkIsRefused) {
+  ScratchDir dir;
+  const std::string data = "NAME,AMOUNT,CITY\r\n张三,12.25,北京\r\n";
+  WriteFile("sales.csv", data);
+  WriteFile("real.tab", SalesSampleTable());
+  std::filesystem::create_symlink("sales.csv", "link.csv");
+  std::filesystem::create_symlink("real.tab", "s.tab");
+  for (const char* output : {"sales.csv", "real.tab"}) {
+    SCOPED_TRACE(output);
+    WriteFile("veld", std::string("link.csv\r\n/S=s.tab/O=") + output + "\r\n");
+    ProcessResult r = RunVeld("", {}, {}, 60);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("The output /O= would overwrite"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile("sales.csv"), data);
+    EXPECT_EQ(ReadFile("real.tab"), SalesSampleTable());
+  }
+}
+
 TEST(VeldSources, SourcesThatCannotBeReadAreRefusedBeforeTheOutputIsOpened) {
   ScratchDir dir;
   WritePython(kSalesWorkbook);

@@ -83,6 +83,7 @@ TEST_F(Utf8Document, InvalidBytesInAUtf8FileAreRefused) {
   WriteFile("bad.txt", "中文\n表格\xC0\xAF\n");
   EXPECT_EQ(moxi::test::StartForTest("bad.txt"), Outcome::InputEnded);
   EXPECT_EQ(RowText(11), "UTF-8 文件第 2 行第 5 列: 字节 C0 不是 UTF-8 字符, 未打开。");
+  EXPECT_EQ(RowText(12), "(Line 2, column 5: bytes C0 are not UTF-8; not opened)");
 }
 
 // Shift+F2 to a refused file asks again; Enter goes back to the document,

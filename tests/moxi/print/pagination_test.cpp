@@ -28,10 +28,11 @@ Bytes Empty(int n) {
 }
 
 // The stream a file receives, with "<pause>" where a printer would pause.
-Bytes Render(const std::vector<Page>& pages, int margin) {
+Bytes Render(const Pagination& pages, const std::vector<Bytes>& lines, int margin) {
   Bytes out;
-  for (const Page& page : pages) {
-    out += PageBytes(page, margin, shipped::MoxiCodes(), CellInsertion{});
+  for (size_t p = 0; p < pages.PageCount(); ++p) {
+    const Page page = pages.PageAt(p);
+    out += PageBytes(page, LineList(lines), margin, shipped::MoxiCodes(), CellInsertion{});
     if (page.pauseAfter) out += "<pause>";
   }
   return out;
@@ -73,15 +74,18 @@ TEST(Pagination, FixedLength) {
       {"margin moves text and page numbers", 3, Pages(6, 2, 5, 10), 1,
        Range(1, 3, 5) + Empty(3) + "\r\n" + Bytes(14, ' ') + "-- 1 --\r\n"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Render(FixedPages(Numbered(c.lines), c.layout, c.firstPage), c.layout.leftMargin),
+  for (const Case& c : cases) {
+    const std::vector<Bytes> lines = Numbered(c.lines);
+    EXPECT_EQ(Render(Pagination::Fixed(lines.size(), c.layout, c.firstPage), lines, c.layout.leftMargin),
               c.sent)
         << c.name;
+  }
 }
 
 TEST(Pagination, PageMarks) {
   const std::vector<Bytes> lines = {"a", "b^^", "c^^d^^", "e", "f^^"};
-  EXPECT_EQ(Render(MarkedPages(lines), 1),
+  EXPECT_EQ(Render(Pagination::Marked(LineList(lines)), lines, 1),
             "a\r\nb\r\n<pause>cd^\r\n<pause>e\r\nf\r\n");  // second ^^ goes to the line output
-  EXPECT_EQ(Render(MarkedPages({"x", "y"}), 3), "  x\r\n  y\r\n");
+  const std::vector<Bytes> two = {"x", "y"};
+  EXPECT_EQ(Render(Pagination::Marked(LineList(two)), two, 3), "  x\r\n  y\r\n");
 }

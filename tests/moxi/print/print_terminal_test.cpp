@@ -2,8 +2,12 @@
 // bytes that reach the file or the printer device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,4 +214,115 @@ TEST_F(TerminalPrint, PageBreaksHandThePagesToThePrinterDevice) {
   EXPECT_EQ(ReadFile(dir_ / "first.out"), doc.substr(0, doc.find("line 13")));
   EXPECT_EQ(ReadFile(dir_ / "printer.out"), "line 13\r\nline 14\r\n");
   EXPECT_EQ(ReadFile(dir_ / "doc.txt"), doc);
+}
+
+namespace {
+
+// The editor on doc.txt under /usr/bin/time: after the document is up,
+// work is done, then the editor is left; its peak memory in KiB.
+long PeakKbOfSession(const ScratchDir& dir, const std::function<void(TmuxSession&)>& work) {
+  TmuxSession::Options o;
+  o.dir = dir.path();
+  // A sanitizer build keeps freed memory aside for a while: here it is
+  // taken back at once, so that the figure is the program's own.
+  o.env = {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0"};
+  TmuxSession t({"/usr/bin/time", "-f", "%M", "-o", "peak.txt", std::string(SUITE_DIR) + "/moxi.exe", "doc.txt"}, o);
+  EXPECT_TRUE(t.WaitForRow(1, "0000001 ", 30000)) << t.ScreenText();
+  work(t);
+  t.SendKeys({"C-q"});  // the document is as it was read: no question
+  EXPECT_EQ(t.WaitExit(30000), std::optional<int>(0)) << t.ScreenText();
+  const std::string peak = ReadFile(dir / "peak.txt");
+  return peak.empty() ? -1 : std::atol(peak.c_str());
+}
+
+// Ctrl+P with fixed pages and every answer as it stands, into file; done
+// once the editor is back and done(rows) holds.
+void PrintToFile(TmuxSession& t, const std::string& file,
+                 const std::function<bool()>& done) {
+  t.SendKeys({"C-p"});
+  ASSERT_TRUE(t.WaitFor("2-----普通打印")) << t.ScreenText();
+  t.SendText("1");
+  for (int i = 0; i < 4; ++i) t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("F----打印到文件")) << t.ScreenText();
+  t.SendText("F");
+  ASSERT_TRUE(t.WaitFor("请输入文件名=")) << t.ScreenText();
+  t.SendText(file);
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitUntil(
+      [&](const std::vector<std::string>& rows) {
+        return rows[0].rfind("0000001 ", 0) == 0 && rows[23].find("正在打印") == std::string::npos && done();
+      },
+      300000))
+      << t.ScreenText();
+}
+
+// A document of numbered lines of the given size.
+std::string NumberedLines(size_t size, const std::string& text) {
+  std::string doc;
+  char line[96];
+  for (int n = 1; doc.size() < size; ++n) {
+    std::snprintf(line, sizeof line, "%07d %s\r\n", n, text.c_str());
+    doc += line;
+  }
+  return doc;
+}
+
+}  // namespace
+
+TEST(TerminalPrintLarge, PrintingALargeDocumentTakesNoCopyOfIt) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  const std::string doc = NumberedLines(32u << 20, "a line of a long document to print");
+  WriteFile(dir / "doc.txt", doc);
+  const long opened = PeakKbOfSession(dir, [](TmuxSession&) {});
+  const long printed = PeakKbOfSession(dir, [&](TmuxSession& t) {
+    PrintToFile(t, "long.prn", [&] {
+      return common::FileLength(dir / "LONG.PRN") == std::optional<long>(static_cast<long>(doc.size()));
+    });
+  });
+  EXPECT_EQ(ReadFile(dir / "LONG.PRN"), doc);
+  ASSERT_GT(opened, 0);
+  ASSERT_GT(printed, 0);
+  std::printf("peak memory: %ld KiB open, %ld KiB open and printed (document %zu KiB)\n", opened, printed,
+              doc.size() >> 10);
+  EXPECT_LT(printed - opened, static_cast<long>(doc.size() >> 10) / 4);
+}
+
+// How much more memory the editor takes at its peak when it prints doc to
+// long.pdf than when it only opens it, in KiB.
+long PdfPrintRiseKb(const ScratchDir& dir, const std::string& doc) {
+  WriteFile(dir / "doc.txt", doc);
+  std::remove((dir / "LONG.PDF").c_str());
+  const long opened = PeakKbOfSession(dir, [](TmuxSession&) {});
+  const long printed = PeakKbOfSession(dir, [&](TmuxSession& t) {
+    PrintToFile(t, "long.pdf", [&] { return common::FileExists(dir / "LONG.PDF"); });
+  });
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(printed, 0);
+  return printed - opened;
+}
+
+TEST(TerminalPrintLarge, PrintingALargeDocumentToPdfHoldsOnePageAtATime) {
+  ASSERT_TRUE(testing_support::TmuxAvailable()) << "tmux is needed for the terminal tests";
+  ScratchDir dir;
+  const std::string text = common::Gb("中文表格") + " a line of a long document to print";
+  // What any PDF costs (the fonts, the renderer), seen on a one-page document.
+  const long onePage = PdfPrintRiseKb(dir, NumberedLines(1000, text));
+  const std::string doc = NumberedLines(8u << 20, text);
+  const long long_ = PdfPrintRiseKb(dir, doc);
+  const size_t lines = std::count(doc.begin(), doc.end(), '\n');
+  // Fixed pages of the default 58 lines, the last one partly filled.
+  const int pages = static_cast<int>((lines + 57) / 58);
+  EXPECT_EQ(testing_support::PdfPageCount(dir / "LONG.PDF"), pages);
+  const std::vector<std::string> texts = testing_support::PdfPageTexts(dir / "LONG.PDF");
+  ASSERT_EQ(texts.size(), static_cast<size_t>(pages));
+  char last[48];
+  std::snprintf(last, sizeof last, "%07zu 中文表格", lines);
+  EXPECT_NE(texts.back().find(last), std::string::npos) << texts.back();
+  std::printf("printing to PDF took %ld KiB more than opening for one page, %ld KiB for %d pages (%zu KiB)\n",
+              onePage, long_, pages, doc.size() >> 10);
+  // Thousands of pages cost next to nothing more than one: the PDF's index
+  // of its objects, some bytes a page (holding the pages and the PDF took
+  // more than twice the document).
+  EXPECT_LT(long_ - onePage, 6L << 10);
 }
