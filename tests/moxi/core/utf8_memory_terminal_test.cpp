@@ -28,6 +28,9 @@ long PeakKbOpening(const std::string& doc, const std::string& firstLine) {
 }
 
 TEST(Utf8MemoryTerminal, LargeUtf8DocumentPeaksNearItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitized build's memory is the sanitizer's";
+#endif
   if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   std::string large;
   const size_t size = 40u << 20;
