@@ -65,9 +65,16 @@ Utf8Count CountUtf8(std::string_view s) {
 }
 
 bool IsValidUtf8(std::string_view s) {
+  const auto* u = reinterpret_cast<const unsigned char*>(s.data());
   for (size_t i = 0; i < s.size();) {
     i += AsciiPrefix(s.substr(i));
+    // Three-byte characters, most of a Chinese document, checked in a run.
+    while (s.size() - i >= 3 && (u[i] & 0xF0) == 0xE0 && (u[i + 1] & 0xC0) == 0x80 &&
+           (u[i + 2] & 0xC0) == 0x80 && (u[i] != 0xE0 || u[i + 1] >= 0xA0) &&
+           (u[i] != 0xED || u[i + 1] < 0xA0))
+      i += 3;
     if (i == s.size()) break;
+    if (s[i] >= 0 && static_cast<unsigned char>(s[i]) < 0x80) continue;
     const Utf8Step step = NextUtf8(s, i);
     if (!step.valid) return false;
     i += step.length;
@@ -192,7 +199,7 @@ inline void CopyAscii(const unsigned char*& p, const unsigned char* end, char*& 
     uint64_t word;
     std::memcpy(&word, p, 8);
     if (word & 0x8080808080808080ull) break;
-    std::memcpy(o, p, 8);
+    std::memcpy(o, &word, 8);  // from the word: o may run behind p in the same buffer
   }
   while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
 }
@@ -216,6 +223,15 @@ struct Pass {
     out->resize(start + room * in.size());
     o = out->data() + start;
   }
+  // A pass over buffer from offset on that writes over the buffer from its
+  // start: for conversions whose output never outruns their input.
+  Pass(std::string* buffer, size_t offset)
+      : text(std::string_view(*buffer).substr(offset)),
+        begin(reinterpret_cast<const unsigned char*>(text.data())),
+        p(begin),
+        end(begin + text.size()),
+        out(buffer),
+        o(buffer->data()) {}
   ~Pass() { out->resize(static_cast<size_t>(o - out->data())); }
   Pass(const Pass&) = delete;
   Pass& operator=(const Pass&) = delete;
@@ -239,10 +255,10 @@ struct Pass {
 
 // UTF-8 text into the suite's text (appended to out), up to the first
 // fault. No character takes more bytes inside than in UTF-8.
-std::optional<EncodingFault> DecodeUtf8(std::string_view text, Bytes* out, DocumentFormat* format) {
+std::optional<EncodingFault> DecodeUtf8(Pass& x, DocumentFormat* format) {
+  const std::string_view text = x.text;
   DocumentPairs pairs(format);
   const uint16_t* plain = PlainPairsOfBmp();
-  Pass x(text, out, 1);
   while (x.CopyAscii()) {
     // Three bytes, most of a Chinese document, straight through the table,
     // one after another while they come.
@@ -272,6 +288,11 @@ std::optional<EncodingFault> DecodeUtf8(std::string_view text, Bytes* out, Docum
     x.p += step.length;
   }
   return std::nullopt;
+}
+
+std::optional<EncodingFault> DecodeUtf8(std::string_view text, Bytes* out, DocumentFormat* format) {
+  Pass x(text, out, 1);
+  return DecodeUtf8(x, format);
 }
 
 enum class GbRead {
@@ -409,6 +430,21 @@ Reading Read(std::string_view file, Bytes* out, DocumentFormat* format) {
   return {Encoding::kGb2312, false, DecodeGb(file, out, GbRead::kBytes)};
 }
 
+// A file that is all UTF-8 reads as UTF-8 whatever its characters (unless,
+// without a mark, it is also GB2312 in form): it is converted over its own
+// buffer, which then holds the text or, when a character fits no cell, the
+// text up to it. Nothing when the file is no such UTF-8.
+std::optional<Reading> ReadUtf8InPlace(std::string* file, DocumentFormat* format) {
+  const std::string_view bytes = *file;
+  const bool mark = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+  const size_t start = mark ? kByteOrderMark.size() : 0;
+  if (!IsValidUtf8(bytes.substr(start)) || (!mark && IsGb2312InForm(bytes))) return std::nullopt;
+  Reading read{Encoding::kUtf8, mark, std::nullopt};
+  Pass x(file, start);
+  read.fault = DecodeUtf8(x, format);
+  return read;
+}
+
 }  // namespace
 
 std::string_view LineEndBytes(LineEnd end) {
@@ -445,9 +481,16 @@ DecodedText DecodeDocumentText(std::string bytes) {
   std::string_view file = bytes;
   const int codesBefore = ExtraCodesAssigned();
   Reading read;
+  bool inPlace = false;
   if (IsPlainGb2312(file)) {
     doc.text = std::move(bytes);  // its own text
     file = doc.text;
+  } else if (std::optional<Reading> utf8 = ReadUtf8InPlace(&bytes, &doc.format)) {
+    // Converted over the file's own buffer: the text is never longer.
+    read = *utf8;
+    doc.text = std::move(bytes);
+    file = doc.text;
+    inPlace = true;
   } else {
     read = Read(file, &doc.text, &doc.format);
   }
@@ -460,7 +503,7 @@ DecodedText DecodeDocumentText(std::string bytes) {
     ForgetExtraCodesFrom(codesBefore);
     return doc;
   }
-  const std::string_view text = read.byteOrderMark ? file.substr(kByteOrderMark.size()) : file;
+  const std::string_view text = read.byteOrderMark && !inPlace ? file.substr(kByteOrderMark.size()) : file;
   const std::optional<LineEnd> end = MostFrequentLineEnd(text);
   // A file without any line end is given the one its encoding had before.
   doc.format.lineEnd = end ? *end : read.encoding == Encoding::kUtf8 ? LineEnd::Lf : LineEnd::CrLf;
