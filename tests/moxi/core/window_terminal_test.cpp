@@ -163,7 +163,12 @@ TEST(WindowTerminal, MouseModeOnlyWhileTheEditorRuns) {
     kill(pid, SIGTSTP);
     ASSERT_TRUE(t.WaitUntil([](const std::vector<std::string>& r) { return r[23].empty(); }, kWaitMs))
         << t.ScreenText();
-    const std::string stopped = ReadFile("sent");
+    // The screen may show the stop before the recorder has the bytes.
+    std::string stopped;
+    t.WaitUntil([&](const std::vector<std::string>&) {
+      stopped = ReadFile("sent");
+      return !mouse || (stopped.rfind(off) != std::string::npos && stopped.rfind(off) > stopped.rfind(on));
+    }, kWaitMs);
     kill(pid, SIGCONT);
     ASSERT_TRUE(t.WaitForRow(24, "doc.txt____", kWaitMs)) << t.ScreenText();
     t.SendKeys({"C-q"});
