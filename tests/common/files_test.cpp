@@ -240,12 +240,13 @@ TEST(Files, FailedWriteInPlaceRestoresTheOldText) {
   EXPECT_EQ(system("test $(ls | wc -l) -eq 2"), 0) << "backup copy left behind";
 }
 
-// Runs body as the user nobody (root may write anywhere); true when it
-// returned true there.
-bool AsNobody(const std::function<bool()>& body) {
+// Runs body where a folder's permissions hold: as the user nobody when the
+// test runs as root (root may write anywhere), else as the test's own user;
+// true when it returned true there.
+bool WithoutRoot(const std::function<bool()>& body) {
   pid_t pid = fork();
   if (pid == 0) {
-    bool ok = setgid(65534) == 0 && setuid(65534) == 0;
+    bool ok = geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
     try {
       ok = ok && body();
     } catch (const std::exception& e) {
@@ -268,10 +269,10 @@ TEST(Files, ReplaceSavesAWritableFileInAReadOnlyFolder) {
   ASSERT_EQ(chmod("state", 0777), 0);
   WriteFile("ro/doc.txt", "old\n");
   ASSERT_EQ(chmod("ro/doc.txt", 0666), 0);
+  ASSERT_EQ(chmod("ro", 0555), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the save as another user";
   setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-  EXPECT_TRUE(AsNobody([] {
+  EXPECT_TRUE(WithoutRoot([] {
     ReplaceFileAtomically("ro/doc.txt", "new\n");
     return true;
   }));
@@ -279,6 +280,7 @@ TEST(Files, ReplaceSavesAWritableFileInAReadOnlyFolder) {
   EXPECT_EQ(ReadFile("ro/doc.txt"), "new\n");
   EXPECT_EQ(system("test $(ls ro | wc -l) -eq 1 && test $(ls state/moxi | wc -l) -eq 0"), 0)
       << "backup copy left behind";
+  chmod("ro", 0755);  // so that the scratch folder can be removed
 }
 
 // A name that is a device or a pipe is written as it is, never replaced.
@@ -320,10 +322,9 @@ TEST(Files, RescueFitsLongNamesAndFallsBackToTheStateFolder) {
   ASSERT_EQ(mkdir("state", 0777), 0);
   ASSERT_EQ(chmod("state", 0777), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the rescue as another user";
   setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
   const std::string fallback = dir.path() + "/state/moxi/doc.txt.save";
-  EXPECT_TRUE(AsNobody([&] { return CreateRescueFile("ro/doc.txt", "work", 0600) == fallback; }));
+  EXPECT_TRUE(WithoutRoot([&] { return CreateRescueFile("ro/doc.txt", "work", 0600) == fallback; }));
   unsetenv("XDG_STATE_HOME");
   EXPECT_EQ(ReadFile("state/moxi/doc.txt.save"), "work");
   struct stat st;

@@ -59,9 +59,6 @@ std::string AsReport(const std::vector<std::string>& table, int recordsPerPage) 
 }
 
 TEST(MoxitabMemory, CsvOfALongDocumentTakesAtMostTwiceItsSize) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a sanitized build's memory is the sanitizer's";
-#endif
   testing_support::ScratchDir dir;
   // The numbers never fill their column: a record on a new page is not
   // taken for the rest of the one above it.
@@ -89,8 +86,12 @@ TEST(MoxitabMemory, CsvOfALongDocumentTakesAtMostTwiceItsSize) {
     const long peakKb = PeakOfCsv("long.txt", &back);
     EXPECT_EQ(FirstDifference(back, csv), "");
     const long docKb = static_cast<long>(c.doc.size() / 1024);
+    // A sanitized build reads the records back all the same, but its
+    // memory is the sanitizer's.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LE(peakKb, fixedKb + 2 * docKb)
         << "a " << docKb << " KiB document; " << fixedKb << " KiB for a tiny one";
+#endif
   }
 }
 

@@ -28,9 +28,6 @@ long PeakKbOpening(const std::string& doc, const std::string& firstLine) {
 }
 
 TEST(Utf8MemoryTerminal, LargeUtf8DocumentPeaksNearItsSize) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a sanitized build's memory is the sanitizer's";
-#endif
   if (!testing_support::TmuxAvailable()) FAIL() << "tmux is not installed (./suite.sh installs it)";
   std::string large;
   const size_t size = 40u << 20;
@@ -46,7 +43,11 @@ TEST(Utf8MemoryTerminal, LargeUtf8DocumentPeaksNearItsSize) {
   ASSERT_GT(fixedKb, 0);
   ASSERT_GT(largeKb, 0);
   const long limitKb = fixedKb + static_cast<long>(large.size() / 1024 * 11 / 10);
+  // A sanitized build opens and shows the document all the same, but its
+  // memory is the sanitizer's.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LE(largeKb, limitKb) << "fixed " << fixedKb << " KB, document " << large.size() / 1024 << " KB";
+#endif
 }
 
 }  // namespace
