@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_documents.h"
 #include "common/text.h"
 #include "tests/harness/scratch.h"
 #include "tests/harness/tmux.h"
@@ -34,31 +35,8 @@ double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A document of about megabytes MB in GB2312 (CR LF) or UTF-8 (LF): lines of
-// a number, Chinese text and ASCII; the last line holds the needle.
-std::string MakeDocument(long megabytes, bool utf8, long* lines) {
-  const std::string chinese = common::Gb("中文文档表格报表打印编辑器行列单元格数据记录页码标题合计");
-  const std::string text = utf8 ? common::Utf8(chinese) : chinese;
-  const std::string end = utf8 ? "\n" : "\r\n";
-  std::string out;
-  out.reserve(static_cast<size_t>(megabytes) << 20);
-  char number[32];
-  long n = 0;
-  while (out.size() < (static_cast<size_t>(megabytes) << 20)) {
-    std::snprintf(number, sizeof number, "%07ld ", ++n);
-    out += number;
-    out += text;
-    out += " abc";
-    out += end;
-  }
-  out += "the needle on the last line" + end;
-  *lines = n + 1;
-  return out;
-}
-
-void Write(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using bench::MakeDocument;
+using bench::Write;
 
 long FileSize(const std::string& name) {
   struct stat st;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_documents.h"
 #include "common/console.h"
 #include "common/scripted.h"
 #include "common/text.h"
@@ -40,27 +41,10 @@ double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Write(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using bench::Write;
 
-// Lines "NNNNNNN abc 中文..." up to about megabytes MB (CR LF); lines is
-// how many.
-std::string Document(long megabytes, long* lines) {
-  const std::string text = common::Gb("中文文档表格报表打印编辑器行列单元格数据记录");
-  std::string out;
-  out.reserve(static_cast<size_t>(megabytes) << 20);
-  char number[32];
-  long n = 0;
-  while (out.size() < (static_cast<size_t>(megabytes) << 20)) {
-    std::snprintf(number, sizeof number, "%07ld abc ", ++n);
-    out += number;
-    out += text;
-    out += "\r\n";
-  }
-  *lines = n;
-  return out;
-}
+// The benchmarks' large GB2312 document; lines is how many.
+std::string Document(long megabytes, long* lines) { return bench::MakeDocument(megabytes, false, lines); }
 
 // Seconds per key of typing count characters at line line; syncSeconds
 // (when given): how long the journal's write and sync of what was typed
