@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ TEST(MoxitabMemory, CsvOfALongDocumentTakesAtMostTwiceItsSize) {
     const long peakKb = PeakOfCsv("long.txt", &back);
     EXPECT_EQ(FirstDifference(back, csv), "");
     const long docKb = static_cast<long>(c.doc.size() / 1024);
+    std::printf("%s: %ld KiB at peak for a %ld KiB document, %ld KiB for a tiny one\n", c.what, peakKb, docKb,
+                fixedKb);
     // A sanitized build reads the records back all the same, but its
     // memory is the sanitizer's.
 #if !defined(__SANITIZE_ADDRESS__)

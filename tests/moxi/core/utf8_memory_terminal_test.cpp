@@ -43,6 +43,7 @@ TEST(Utf8MemoryTerminal, LargeUtf8DocumentPeaksNearItsSize) {
   ASSERT_GT(fixedKb, 0);
   ASSERT_GT(largeKb, 0);
   const long limitKb = fixedKb + static_cast<long>(large.size() / 1024 * 11 / 10);
+  std::printf("opening: %ld KB at peak, at most %ld KB\n", largeKb, limitKb);
   // A sanitized build opens and shows the document all the same, but its
   // memory is the sanitizer's.
 #if !defined(__SANITIZE_ADDRESS__)
